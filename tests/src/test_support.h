@@ -1,0 +1,111 @@
+// Helpers shared by the engine tests.
+#pragma once
+
+#include "internal.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cms::test {
+
+struct Report {
+    ErrorCode Code;
+    std::string Text;
+};
+
+// Collects the reports of one context while it lives. Reports from any
+// thread are kept in arrival order.
+class ReportCollector {
+public:
+    explicit ReportCollector(EngineContext* context) : context_(ResolveContext(context))
+    {
+        std::lock_guard<std::mutex> lock(Registry());
+        Active().push_back(this);
+        SetContextLogger(context_, &ReportCollector::Log);
+    }
+    ~ReportCollector()
+    {
+        std::lock_guard<std::mutex> lock(Registry());
+        SetContextLogger(context_, nullptr);
+        std::erase(Active(), this);
+    }
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
+
+    std::vector<Report> reports() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return reports_;
+    }
+    bool empty() const { return reports().empty(); }
+    std::string last() const
+    {
+        auto r = reports();
+        return r.empty() ? std::string() : r.back().Text;
+    }
+    ErrorCode lastCode() const
+    {
+        auto r = reports();
+        return r.empty() ? ErrorCode::Unspecified : r.back().Code;
+    }
+    bool contains(const std::string& fragment) const
+    {
+        for (const Report& r : reports())
+            if (r.Text.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reports_.clear();
+    }
+
+private:
+    static std::vector<ReportCollector*>& Active()
+    {
+        static std::vector<ReportCollector*> active;
+        return active;
+    }
+    static std::mutex& Registry()
+    {
+        static std::mutex m;
+        return m;
+    }
+    // Reports reach the collector of the context they were made in.
+    static void Log(EngineContext* context, ErrorCode code, const char* text)
+    {
+        EngineContext* resolved = ResolveContext(context);
+        std::lock_guard<std::mutex> lock(Registry());
+        for (ReportCollector* self : Active()) {
+            if (self->context_ != resolved) continue;
+            std::lock_guard<std::mutex> own(self->mutex_);
+            self->reports_.push_back({code, text});
+        }
+    }
+
+    EngineContext* context_;
+    mutable std::mutex mutex_;
+    std::vector<Report> reports_;
+};
+
+// A context destroyed at the end of the scope.
+struct ScopedContext {
+    EngineContext* context;
+    explicit ScopedContext(PluginHeader* plugins = nullptr, void* user = nullptr)
+        : context(CreateEngineContext(plugins, user))
+    {
+    }
+    ~ScopedContext() { DestroyEngineContext(context); }
+    ScopedContext(const ScopedContext&) = delete;
+    ScopedContext& operator=(const ScopedContext&) = delete;
+    operator EngineContext*() const { return context; }
+};
+
+// The directory of the shared profile corpus, or empty when it is absent.
+inline std::string CorpusDir()
+{
+    return PALAVEX_CORPUS_DIR;
+}
+
+}  // namespace cms::test
