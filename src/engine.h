@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace cms {
 
@@ -365,6 +366,390 @@ void* GetContextUserData(EngineContext* context);
 // Sets the default adaptation state of a context; a negative value only
 // queries. Returns the previous state.
 double SetContextAdaptationState(EngineContext* context, double state);
+
+// ---------------------------------------------------------------------------
+// Profile streams
+// (section: streams)
+// A ProfileStream is the byte stream under every profile read and save: a
+// named file, an open C stream, a memory block, or a null stream that stores
+// nothing and only counts. The caller owns a new stream until it hands it to
+// a profile, which then closes it. All constructors return null on failure.
+
+// Opens a named file. `access` holds 'r' (read an existing file) or 'w'
+// (create or truncate), exactly once, and optionally 'e' (close on exec).
+ProfileStream* NewFileStream(EngineContext* context, const char* fileName, const char* access);
+
+// Wraps a C stream the caller opened; closing the ProfileStream closes it.
+// The stream must be seekable (its length is measured).
+ProfileStream* NewStdioStream(EngineContext* context, FILE* stream);
+
+// "r": reads a private copy of the `size` bytes at `block`, so the caller may
+// release its buffer at once. "w": writes straight into the caller's block of
+// `size` bytes, which the stream never frees; a write that passes the end of
+// the block is cut to what fits and still succeeds. Only the first character
+// of `access` counts.
+ProfileStream* NewMemoryStream(EngineContext* context, void* block, uint32_t size,
+                               const char* access);
+
+// Stores nothing: reads and writes only move the position and count the
+// space a save would use.
+ProfileStream* NewNullStream(EngineContext* context);
+
+// Closes the stream and releases it. False for a null stream, or when the
+// underlying C stream failed to close (the stream is released all the same).
+bool CloseProfileStream(ProfileStream* stream);
+// (end of section: streams)
+
+// ---------------------------------------------------------------------------
+// ICC numbers, dates and big-endian primitives
+// (section: numbers)
+// Profiles store every number big-endian in a few fixed encodings. These are
+// the only routines in the engine that deal with byte order; tag handlers,
+// built-in or plug-in, read and write their bodies through them.
+
+struct XyzColor;  // colour math
+
+// A dateTimeNumber exactly as it lies in a profile: six u16, each stored
+// big-endian (12 bytes). Convert with DateTimeNumberToTm/TmToDateTimeNumber.
+struct DateTimeNumber {
+    uint16_t Year;
+    uint16_t Month;    // 1..12
+    uint16_t Day;      // 1..31
+    uint16_t Hours;
+    uint16_t Minutes;
+    uint16_t Seconds;
+};
+static_assert(sizeof(DateTimeNumber) == 12, "a dateTimeNumber is 12 bytes on file");
+
+// s15Fixed16Number: signed 32-bit, value / 65536.
+double S15Fixed16ToDouble(int32_t value);
+// floor(x * 65536 + 0.5), saturated to the 32-bit range; NaN gives 0.
+int32_t DoubleToS15Fixed16(double value);
+// u8Fixed8Number: unsigned 16-bit, value / 256.
+double U8Fixed8ToDouble(uint16_t value);
+// Rounded at 16.16 as DoubleToS15Fixed16, then shifted right (arithmetic) by
+// 8 and truncated to 16 bits: 1.999 gives 0x01FF.
+uint16_t DoubleToU8Fixed8(double value);
+
+// The bytes reversed, whatever the host's byte order.
+uint32_t SwapEndian32(uint32_t value);
+void SwapEndian64(uint64_t* out, uint64_t value);  // does nothing when out is null
+
+// Month 1..12 becomes 0..11, the year counts from 1900, the weekday is -1,
+// the daylight-saving flag 0 and the day of the year is left as it was.
+// Nothing happens when either argument is null.
+void DateTimeNumberToTm(const DateTimeNumber* in, tm* out);
+void TmToDateTimeNumber(DateTimeNumber* out, const tm* in);
+// The current time as a UTC broken-down time; false when the system time
+// cannot be had or converted.
+bool CurrentUtcTime(tm* out);
+
+// Readers: each reads exactly its bytes with one stream Read and returns
+// true on success. A short read returns false and leaves the output as it
+// was; a null output reads and discards the value.
+bool ReadBeU8(ProfileStream* stream, uint8_t* out);
+bool ReadBeU16(ProfileStream* stream, uint16_t* out);
+bool ReadBeU32(ProfileStream* stream, uint32_t* out);
+bool ReadBeU64(ProfileStream* stream, uint64_t* out);
+// Stores the value, then refuses a magnitude above 1e20 and any value that is
+// neither zero nor normal (subnormals, infinities, NaN).
+bool ReadBeFloat32(ProfileStream* stream, float* out);
+bool ReadBeS15Fixed16(ProfileStream* stream, double* out);
+bool ReadBeXyz(ProfileStream* stream, XyzColor* out);  // 12 bytes, one read
+// One read per value; on failure the values read before it are kept.
+bool ReadBeU16Array(ProfileStream* stream, uint32_t count, uint16_t* out);
+// The type signature of an 8-byte tag-type base (the 4 reserved bytes are
+// ignored), or 0 when the 8 bytes cannot be read.
+uint32_t ReadTypeSignature(ProfileStream* stream);
+// Reads and discards the 0..3 bytes up to the next multiple of 4.
+bool SkipAlignmentPadding(ProfileStream* stream);
+
+// Writers: each makes one stream Write of its bytes; true when it succeeds.
+bool WriteBeU8(ProfileStream* stream, uint8_t value);
+bool WriteBeU16(ProfileStream* stream, uint16_t value);
+bool WriteBeU32(ProfileStream* stream, uint32_t value);
+bool WriteBeU64(ProfileStream* stream, uint64_t value);
+bool WriteBeFloat32(ProfileStream* stream, float value);  // no range test
+bool WriteBeS15Fixed16(ProfileStream* stream, double value);
+bool WriteBeXyz(ProfileStream* stream, const XyzColor* value);  // 12 bytes, one write
+// One write per value; stops with false at the first failed write.
+bool WriteBeU16Array(ProfileStream* stream, uint32_t count, const uint16_t* values);
+// The signature and 4 zero bytes, in one write.
+bool WriteTypeSignature(ProfileStream* stream, uint32_t signature);
+// Writes the 0..3 zero bytes up to the next multiple of 4.
+bool WriteAlignmentPadding(ProfileStream* stream);
+// (end of section: numbers)
+
+// ---------------------------------------------------------------------------
+// Colour math and 3x3 matrices
+// (section: colormath)
+
+// CIE colour values. Y = 1.0 is a diffuse white.
+struct XyzColor {
+    double X, Y, Z;
+};
+struct XyYColor {
+    double x, y, Y;
+};
+struct LabColor {
+    double L, a, b;
+};
+// h in degrees, 0..360.
+struct LchColor {
+    double L, C, h;
+};
+
+struct Vector3 {
+    double n[3];
+};
+// Three rows; a matrix acts on column vectors (out = m x v).
+struct Matrix3x3 {
+    Vector3 v[3];
+};
+
+// RGB primaries as chromaticities.
+struct Primaries {
+    XyYColor Red, Green, Blue;
+};
+
+// The profile connection space's reference white.
+constexpr double D50X = 0.9642;
+constexpr double D50Y = 1.0;
+constexpr double D50Z = 0.8249;
+
+// An ICC colour-space signature ('RGB ', 'Lab ', ...) as a big-endian number.
+using ColorSpaceCode = uint32_t;
+// The colour-space code of a pixel format word (0 when unknown).
+using PixelColorSpace = uint32_t;
+
+// White points and adaptation. Both white records are immutable and shared.
+const XyzColor* D50WhitePointXyz();
+const XyYColor* D50WhitePointXyY();
+// The daylight white of a colour temperature in kelvin, 4000..25000.
+bool WhitePointFromTemp(XyYColor* out, double temperature);
+// The correlated colour temperature of a white (Robertson's method).
+bool TemperatureFromWhitePoint(double* temperature, const XyYColor* white);
+// Adapts from `source` to `destination` white through a cone-response
+// matrix (null: Bradford). Fails for non-finite input, a white with Y <= 0,
+// a singular cone matrix or a white the cones barely see.
+bool ChromaticAdaptationMatrix(Matrix3x3* out, const Matrix3x3* cone, const XyzColor* source,
+                               const XyzColor* destination);
+// RGB to D50-adapted XYZ for the given white and primaries. Fails for
+// non-finite input or result, a white with y <= 0 and degenerate primaries.
+bool PrimariesToXyzMatrix(Matrix3x3* out, const XyYColor* white, const Primaries* primaries);
+
+// Colour-space tables. The end-point arrays are the engine's own (shared,
+// read-only); null outputs are skipped. Unknown spaces: false, nothing stored.
+bool ColorSpaceEndPoints(ColorSpaceCode space, const uint16_t** white, const uint16_t** black,
+                         uint32_t* channels);
+ColorSpaceCode PixelTypeToColorSpace(PixelColorSpace type);
+PixelColorSpace ColorSpaceToPixelType(ColorSpaceCode space);
+uint32_t ColorSpaceChannels(ColorSpaceCode space);       // 3 when not listed
+int32_t ColorSpaceChannelsStrict(ColorSpaceCode space);  // -1 when not listed
+// Resampling grid points per input for a space and transform flags.
+uint32_t GridPointsForColorSpace(ColorSpaceCode space, uint32_t flags);
+
+// CIE conversions, output first. A null white means D50.
+void XyzToXyY(XyYColor* out, const XyzColor* in);
+void XyYToXyz(XyzColor* out, const XyYColor* in);
+void XyzToLab(const XyzColor* white, LabColor* out, const XyzColor* in);
+void LabToXyz(const XyzColor* white, XyzColor* out, const LabColor* in);
+void LabToLch(LchColor* out, const LabColor* in);
+double HueAngle(double b, double a);  // degrees, 0..360
+double LabDeltaE(const LabColor* lab1, const LabColor* lab2);  // CIE 1976
+
+// ICC 16-bit encodings: Lab version 4 (L x 655.35, (a + 128) x 257),
+// Lab version 2 (L x 652.8, (a + 128) x 256) and XYZ as 1.15 fixed point.
+void LabToEncodedV4(uint16_t out[3], const LabColor* in);
+void LabToEncodedV2(uint16_t out[3], const LabColor* in);
+void XyzToEncoded(uint16_t out[3], const XyzColor* in);
+void EncodedV4ToLab(LabColor* out, const uint16_t in[3]);
+void EncodedV2ToLab(LabColor* out, const uint16_t in[3]);
+void EncodedToXyz(XyzColor* out, const uint16_t in[3]);
+
+// 3x3 matrices. Outputs may alias inputs.
+void SetVector3(Vector3* out, double x, double y, double z);
+void SetIdentityMatrix(Matrix3x3* out);
+void MatrixTimesVector(Vector3* out, const Matrix3x3* m, const Vector3* v);
+void MultiplyMatrices(Matrix3x3* out, const Matrix3x3* a, const Matrix3x3* b);  // a x b
+// False (out untouched) when |determinant| < 1e-4 or it is not finite.
+bool InvertMatrix(const Matrix3x3* in, Matrix3x3* out);
+bool IsIdentityMatrix(const Matrix3x3* m);  // every element within 1/65535
+// Solves a x = b; false for the same determinants as InvertMatrix.
+bool SolveLinear3(Vector3* x, const Matrix3x3* a, const Vector3* b);
+
+// (end of section: colormath)
+
+// ---------------------------------------------------------------------------
+// Interpolation
+// (section: interp)
+
+// The most inputs a table can have.
+constexpr uint32_t MaxInputDimensions = 15;
+
+// Bits of InterpolationParams::Flags.
+namespace InterpolationFlags {
+constexpr uint32_t FloatTable = 0x1;    // the table holds f32 values: float kernels
+constexpr uint32_t Trilinear = 0x100;   // three inputs: trilinear instead of tetrahedral
+}  // namespace InterpolationFlags
+
+// Describes one table's grid and carries the kernel chosen for it. Node
+// (x0, ..., xn-1) holds its Outputs values from sum(xk * stride(k)), where
+// the stride of input k is Strides[Inputs - 1 - k]: the last input varies
+// fastest.
+struct InterpolationParams {
+    EngineContext* Context;  // memory for the record itself
+    uint32_t Flags;          // InterpolationFlags
+    uint32_t Inputs;         // 1..15
+    uint32_t Outputs;
+    uint32_t GridPoints[MaxInputDimensions];
+    uint32_t Domain[MaxInputDimensions];  // GridPoints - 1
+    uint32_t Strides[MaxInputDimensions];
+    const void* Table;  // u16 or f32 values, not owned; the owner may repoint it
+    InterpolationRoutine Routine;
+};
+
+// The same number of grid points on every input.
+InterpolationParams* NewInterpolationParams(EngineContext* context, uint32_t gridPoints,
+                                            uint32_t inputs, uint32_t outputs, const void* table,
+                                            uint32_t flags);
+InterpolationParams* NewInterpolationParamsPerInput(EngineContext* context,
+                                                    const uint32_t gridPoints[], uint32_t inputs,
+                                                    uint32_t outputs, const void* table,
+                                                    uint32_t flags);
+// Frees the record (not the table). Null is ignored.
+void DestroyInterpolationParams(InterpolationParams* params);
+
+// (end of section: interp)
+
+// ---------------------------------------------------------------------------
+// Tone curves
+// (section: curves)
+
+// The ends of an unbounded segment are -CurveUnbounded and +CurveUnbounded;
+// a segment result of +-infinity is reported as +-CurveUnbounded too.
+constexpr float CurveUnbounded = 1e22f;
+
+// The most entries of a curve's 16-bit table.
+constexpr uint32_t MaxCurveTableEntries = 65530;
+
+// One piece of a segmented curve, covering Start < x <= End.
+struct CurveSegment {
+    float Start;
+    float End;
+    int32_t Type;        // 0 sampled; > 0 a parametric type; < 0 the inverse of that type
+    double Params[10];   // P0..P9 of a parametric type, the others 0
+    uint32_t SampleCount;
+    float* Samples;      // a sampled segment's values over its interval
+};
+
+// A one-dimensional function. Every curve has a 16-bit table (the fast form)
+// unless it was made without one; a curve built from a formula or from float
+// samples also keeps its segments (the exact form). A curve is immutable once
+// built, so any number of threads may evaluate it at once. Memory and
+// lookups use the context of TableInterpolation.
+struct ToneCurve {
+    InterpolationParams* TableInterpolation;     // 1 -> 1, 16-bit, over Table
+    uint32_t SegmentCount;
+    CurveSegment* Segments;                      // owned copies
+    InterpolationParams** SegmentInterpolation;  // float 1 -> 1 over a sampled segment's samples
+    ParametricEvaluator* SegmentEvaluators;      // for parametric segments
+    uint32_t TableEntries;                       // 0 or 1..65530
+    uint16_t* Table;
+};
+
+ToneCurve* NewToneCurve(EngineContext* context, uint32_t tableEntries, uint32_t segmentCount,
+                        const CurveSegment segments[], const uint16_t values[]);
+ToneCurve* BuildParametricCurve(EngineContext* context, int32_t type, const double params[]);
+ToneCurve* BuildGammaCurve(EngineContext* context, double gamma);
+ToneCurve* BuildSegmentedCurve(EngineContext* context, uint32_t segmentCount,
+                               const CurveSegment segments[]);
+ToneCurve* BuildCurveFromTable16(EngineContext* context, uint32_t entryCount,
+                                 const uint16_t values[]);
+ToneCurve* BuildCurveFromTableFloat(EngineContext* context, uint32_t sampleCount,
+                                    const float values[]);
+ToneCurve* CopyToneCurve(const ToneCurve* curve);
+// The curve of inverse(Y)(X(t)), sampled at sampleCount points.
+ToneCurve* JoinCurves(EngineContext* context, const ToneCurve* x, const ToneCurve* y,
+                      uint32_t sampleCount);
+ToneCurve* InvertToneCurve(const ToneCurve* curve);
+ToneCurve* InvertToneCurveSized(uint32_t entries, const ToneCurve* curve);
+void DestroyToneCurve(ToneCurve* curve);
+// Destroys each present curve and sets all three entries to null.
+void DestroyToneCurveTriple(ToneCurve* curves[3]);
+
+uint16_t EvaluateCurve16(const ToneCurve* curve, uint16_t value);
+float EvaluateCurveFloat(const ToneCurve* curve, float value);
+double EvaluateCurveSegments(const ToneCurve* curve, double x);
+// The mean exponent of the curve, or -1 when the curve is not a power law
+// within `precision` (standard deviation of the local exponents).
+double EstimateCurveGamma(const ToneCurve* curve, double precision);
+
+const uint16_t* GetCurveTable(const ToneCurve* curve);
+uint32_t GetCurveTableSize(const ToneCurve* curve);
+// The Type of the only segment, or 0 when the curve has not exactly one.
+int32_t GetCurveParametricType(const ToneCurve* curve);
+
+bool IsCurveDescending(const ToneCurve* curve);
+bool IsCurveLinear(const ToneCurve* curve);
+bool IsCurveMonotonic(const ToneCurve* curve);
+
+// (end of section: curves)
+
+// ---------------------------------------------------------------------------
+// CGATS/IT8 documents
+// (section: cgats)
+// A CGATS.17 / IT8.7 measurement document: up to 255 tables, each with a
+// sheet type, header properties, column names and a cell array of texts (one
+// row, a "set", per patch). Every operation below except the loaders acts on
+// the document's current table, which is the first one after a load. A
+// document is used by one thread at a time.
+struct CgatsHandle;
+
+// An empty document (sheet type "CGATS.17", the standard property and column
+// names known), or null.
+CgatsHandle* NewCgatsHandle(EngineContext* context);
+void FreeCgatsHandle(CgatsHandle* document);
+// Parse a document from a regular file or from memory; null on failure (the
+// reasons go to the context's logger). A document read from memory may not
+// include other files.
+CgatsHandle* LoadCgatsFile(EngineContext* context, const char* fileName);
+CgatsHandle* LoadCgatsMemory(EngineContext* context, const void* text, uint32_t length);
+// Looks at the first line: 0 not a CGATS text, 1 the line is a sheet type,
+// 2 the line is already a header line.
+int SniffCgatsText(const uint8_t* bytes, uint32_t length);
+
+const char* GetCgatsSheetType(CgatsHandle* document);
+const char* GetCgatsPropertyText(CgatsHandle* document, const char* name);
+double GetCgatsPropertyNumber(CgatsHandle* document, const char* name);
+// NUMBER_OF_FIELDS and NUMBER_OF_SETS can be set only once.
+bool SetCgatsPropertyText(CgatsHandle* document, const char* name, const char* text);
+bool SetCgatsPropertyNumber(CgatsHandle* document, const char* name, double value);
+bool AddCgatsComment(CgatsHandle* document, const char* text);
+bool SetCgatsColumnName(CgatsHandle* document, int32_t index, const char* name);
+int32_t FindCgatsColumn(CgatsHandle* document, const char* name);
+const char* GetCgatsCellText(CgatsHandle* document, const char* patch, const char* column);
+double GetCgatsCellNumber(CgatsHandle* document, const char* patch, const char* column);
+// Setting the SAMPLE_ID column names the next unnamed patch with the text.
+bool SetCgatsCellText(CgatsHandle* document, const char* patch, const char* column,
+                      const char* text);
+bool SetCgatsCellNumber(CgatsHandle* document, const char* patch, const char* column,
+                        double value);
+// The set's SAMPLE_ID, or null when it has none. With a buffer (1024 bytes)
+// the name is copied there and the buffer returned.
+const char* GetCgatsPatchName(CgatsHandle* document, int32_t set, char* buffer);
+int32_t FindPatchRow(CgatsHandle* document, const char* patch);
+// The printf format of one floating-point conversion that prints every number
+// the document takes as text; null restores "%.10g". Returns false and keeps
+// the current format when the text is not such a format.
+bool SetCgatsNumberFormat(CgatsHandle* document, const char* format);
+// Writes every table; false when a table lacks its column names or cells, or
+// when a write fails.
+bool SaveCgatsFile(CgatsHandle* document, const char* fileName);
+// The leading decimal number of a text (no hexadecimal or binary forms); 0
+// for null.
+double TextToNumber(const char* text);
+// (end of section: cgats)
 
 // ---------------------------------------------------------------------------
 // Small helpers

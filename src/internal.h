@@ -156,6 +156,297 @@ constexpr double DefaultAdaptationState = 1.0;
 void BuildMemoryFunctions(const MemoryPlugin* plugin, MemoryFunctions* out);
 
 // ---------------------------------------------------------------------------
+// Profile streams
+// (section: streams)
+// The five operations of a stream. Read returns the number of elements read
+// (all of them, or 0 after reporting the failure); Seek takes an absolute
+// offset; Close releases the stream and its record.
+using StreamReadRoutine = uint32_t (*)(ProfileStream* stream, void* buffer, uint32_t size,
+                                       uint32_t count);
+using StreamSeekRoutine = bool (*)(ProfileStream* stream, uint32_t offset);
+using StreamCloseRoutine = bool (*)(ProfileStream* stream);
+using StreamTellRoutine = uint32_t (*)(ProfileStream* stream);
+using StreamWriteRoutine = bool (*)(ProfileStream* stream, uint32_t size, const void* data);
+
+constexpr size_t MaxPhysicalFileName = 256;  // with the terminating zero
+
+struct ProfileStream {
+    // The FILE* (file and C-stream kinds), the MemoryStreamBlock (memory
+    // kind) or a heap uint32_t position (null kind).
+    void* Stream;
+    EngineContext* Context;
+    // Bytes written so far (file kind) or the furthest position reached by
+    // writing (memory and null kinds): a save reads tag offsets from it.
+    uint32_t UsedSpace;
+    // The readable length: file or C-stream length, block size of a memory
+    // stream opened for reading; 0 for writing streams and the null stream.
+    uint32_t ReportedSize;
+    char PhysicalFile[MaxPhysicalFileName];  // named files only, else empty
+    StreamReadRoutine Read;
+    StreamSeekRoutine Seek;
+    StreamCloseRoutine Close;
+    StreamTellRoutine Tell;
+    StreamWriteRoutine Write;
+};
+
+struct MemoryStreamBlock {
+    uint8_t* Data;  // null for an empty read copy or a write stream without a block
+    uint32_t Size;
+    uint32_t Position;  // next byte to read or write, never above Size
+    bool FreeOnClose;   // Data is a copy the stream owns
+};
+// (end of section: streams)
+
+// ---------------------------------------------------------------------------
+// ICC numbers, dates and big-endian primitives
+// (section: numbers)
+// (end of section: numbers)
+
+// ---------------------------------------------------------------------------
+// Colour math and 3x3 matrices
+// (section: colormath)
+
+// Transform flag bits (kept in Transform::Flags). Only the bits the colour
+// math reads so far; the rest join this list as their users arrive.
+namespace TransformFlag {
+constexpr uint32_t DenseGrid = 0x00000400u;   // more grid points when resampling
+constexpr uint32_t SparseGrid = 0x00000800u;  // fewer grid points when resampling
+// Bits 16-23: when nonzero, the grid points per input used for resampling.
+constexpr uint32_t GridPointsField = 0x00FF0000u;
+}  // namespace TransformFlag
+
+// (end of section: colormath)
+
+// ---------------------------------------------------------------------------
+// Interpolation
+// (section: interp)
+
+// The one rule by which a double becomes a 16-bit sample; callers add the
+// 0.5 themselves. At or below 0 (and NaN) gives 0, at or above 65535 gives
+// 65535; otherwise the value is rounded to the nearest 1/65536 and its
+// integer part taken, so a value a hair below an integer counts as it.
+inline uint16_t SaturateToWord(double d)
+{
+    if (!(d > 0.0)) return 0;
+    if (d >= 65535.0) return 0xFFFF;
+    // d * 65536 is below 2^32, so its fraction is exact; ties go to even.
+    const double scaled = d * 65536.0;
+    uint32_t fixed = uint32_t(scaled);
+    const double fraction = scaled - double(fixed);
+    if (fraction > 0.5 || (fraction == 0.5 && (fixed & 1u))) ++fixed;
+    return uint16_t(fixed >> 16);
+}
+
+// The 16-bit coordinate of grid node i of n: node 0 is 0, node n-1 is 65535.
+// A grid of fewer than 2 nodes has only node 0.
+inline uint16_t QuantizeGridNode(uint32_t i, uint32_t n)
+{
+    if (n < 2) return 0;
+    return SaturateToWord(double(i) * 65535.0 / double(n - 1) + 0.5);
+}
+
+// Kernels of four or more inputs keep their partial results in temporaries
+// of this many values, so such tables have fewer outputs than this.
+constexpr uint32_t MaxInterpolationTemporaries = 128;
+
+// Stores in params->Routine the context's plug-in kernel for the record's
+// shape, else the built-in one; false when neither exists.
+bool SelectInterpolationRoutine(EngineContext* context, InterpolationParams* params);
+
+void InterpolateLinear16(const uint16_t input[], uint16_t output[], const InterpolationParams* p);
+void InterpolateLinearFloat(const float input[], float output[], const InterpolationParams* p);
+void InterpolateLinearN16(const uint16_t input[], uint16_t output[], const InterpolationParams* p);
+void InterpolateLinearNFloat(const float input[], float output[], const InterpolationParams* p);
+void InterpolateBilinear16(const uint16_t input[], uint16_t output[],
+                           const InterpolationParams* p);
+void InterpolateBilinearFloat(const float input[], float output[], const InterpolationParams* p);
+void InterpolateTrilinear16(const uint16_t input[], uint16_t output[],
+                            const InterpolationParams* p);
+void InterpolateTrilinearFloat(const float input[], float output[],
+                               const InterpolationParams* p);
+void InterpolateTetrahedral16(const uint16_t input[], uint16_t output[],
+                              const InterpolationParams* p);
+void InterpolateTetrahedralFloat(const float input[], float output[],
+                                 const InterpolationParams* p);
+
+// The recursive family, indexed by the number of inputs (4..15; the other
+// entries are null).
+extern const InterpolationRoutine16 InterpolateNInputs16[MaxInputDimensions + 1];
+extern const InterpolationRoutineFloat InterpolateNInputsFloat[MaxInputDimensions + 1];
+
+// (end of section: interp)
+
+// ---------------------------------------------------------------------------
+// Tone curves
+// (section: curves)
+
+// The set that knows |type|: the context's plug-in sets, newest first, then
+// the built-in set. `index` (when given) receives the type's position in the
+// set. Null when no set knows the type.
+const ParametricCurveSet* FindParametricCurveType(EngineContext* context, int32_t type,
+                                                  uint32_t* index);
+
+// The evaluator of the built-in types 1..8, 108, 109 and their inverses.
+double EvaluateBuiltinParametric(int32_t type, const double params[10], double x);
+
+// (end of section: curves)
+
+// ---------------------------------------------------------------------------
+// CGATS/IT8 documents
+// (section: cgats)
+enum class CgatsSymbol : int32_t {
+    None = 0,
+    Integer = 1,
+    Real = 2,
+    Identifier = 3,
+    String = 4,
+    Comment = 5,
+    EndOfLine = 6,
+    EndOfInput = 7,
+    SyntaxError = 8,
+    BeginData = 9,
+    BeginDataFormat = 10,
+    EndData = 11,
+    EndDataFormat = 12,
+    Keyword = 13,
+    DataFormatIdentifier = 14,
+    Include = 15,
+};
+
+// How a header value is written.
+enum class CgatsWriteMode : int32_t {
+    Plain = 0,
+    Quoted = 1,
+    Hexadecimal = 2,
+    Binary = 3,
+    Pair = 4,  // one subkey/value pair of a list property
+};
+
+struct CgatsListNode {
+    CgatsListNode* Next;
+    char* Key;  // a key starting with '#' is a comment and never matches
+    CgatsListNode* NextSubkey;  // the next node of the same key with another subkey
+    char* Subkey;  // or null
+    char* Value;   // or null
+    CgatsWriteMode WriteMode;
+};
+
+constexpr uint32_t CgatsMaxTables = 255;
+constexpr uint32_t CgatsSheetTypeSize = 1024;
+constexpr int32_t CgatsMaxIncludeLevels = 20;
+constexpr uint32_t CgatsFileNameSize = 256;
+constexpr int32_t CgatsMaxCount = 32766;  // fields or sets of one table
+constexpr uint32_t CgatsNumberFormatSize = 128;
+constexpr uint32_t CgatsTextInitialCapacity = 1024;
+// A token grows by ten times its capacity up to this capacity; a longer one
+// is a syntax error.
+constexpr uint32_t CgatsTextMaxCapacity = 1024000;
+
+struct CgatsTable {
+    char SheetType[CgatsSheetTypeSize];
+    int32_t FieldCount;      // columns of DataFormat and Data
+    int32_t SetCount;        // rows of Data
+    int32_t SampleIdColumn;  // the SAMPLE_ID column, 0 when none
+    CgatsListNode* Header;   // properties and comments in file order
+    char** DataFormat;       // FieldCount + 1 names, or null
+    char** Data;  // (FieldCount + 1) x (SetCount + 1) cells, cell (s, f) at s * FieldCount + f
+};
+
+struct CgatsFileLevel {
+    char FileName[CgatsFileNameSize];
+    FILE* Stream;  // null at level 0 of a document read from memory
+    bool NameCut;  // FileName holds only the start of a longer name
+};
+
+struct CgatsHandle;
+
+// A text that grows in the document's pool.
+struct CgatsText {
+    CgatsHandle* Owner;
+    uint32_t Capacity;
+    uint32_t Length;
+    char* Buffer;
+};
+
+struct CgatsHandle {
+    uint32_t TableCount;    // 1..255
+    uint32_t CurrentTable;  // the table every table operation addresses
+    CgatsTable Tables[CgatsMaxTables];
+    BlockPool* Pool;  // every text, node, array and include entry
+
+    // Lexer state.
+    CgatsSymbol Symbol;
+    int32_t Char;
+    int32_t IntegerValue;
+    double RealValue;
+    CgatsText Identifier;
+    CgatsText String;
+    const uint8_t* MemoryText;  // the text being parsed by LoadCgatsMemory
+    uint32_t MemoryLength;
+    uint32_t MemoryPosition;
+    int32_t Line;
+    CgatsFileLevel* Levels[CgatsMaxIncludeLevels];
+    int32_t Level;
+
+    char NumberFormat[CgatsNumberFormatSize];
+    CgatsListNode* ValidProperties;
+    CgatsListNode* ValidSamples;
+    EngineContext* Context;
+};
+
+// Zero-filled memory from the document's pool.
+void* CgatsPoolAlloc(CgatsHandle* document, uint64_t size);
+char* CgatsPoolStrDup(CgatsHandle* document, const char* text);
+
+// Reports "<file>: Line <n>, <message>" as CorruptData, makes the current
+// symbol a syntax error and returns false.
+bool CgatsSyntaxError(CgatsHandle* document, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Keyed lists. Keys and subkeys compare without regard to case.
+CgatsListNode* FindCgatsKey(CgatsListNode* list, const char* key);
+// Sets (or appends) the node of key and subkey. A second NUMBER_OF_FIELDS or
+// NUMBER_OF_SETS is refused with "duplicate key" (*duplicate set).
+CgatsListNode* AddToList(CgatsHandle* document, CgatsListNode** list, const char* key,
+                         const char* subkey, const char* value, CgatsWriteMode mode,
+                         bool* duplicate = nullptr);
+CgatsListNode* AddValidProperty(CgatsHandle* document, const char* name, CgatsWriteMode mode);
+CgatsListNode* AddValidSampleName(CgatsHandle* document, const char* name);
+
+// C atoi without overflow: saturates, and values below -2147483646 become
+// -2147483646.
+int32_t CgatsTextToInteger(const char* text);
+// The integer value of the first header property of that name; 0 without.
+int32_t CgatsIntegerProperty(const CgatsTable* table, const char* name);
+
+// The current table; one out of range is reported and table 0 used.
+CgatsTable* CgatsTakeTable(CgatsHandle* document);
+bool AllocateDataFormat(CgatsHandle* document);
+bool AllocateDataSet(CgatsHandle* document);
+bool SetCellByIndex(CgatsHandle* document, int32_t set, int32_t field, const char* text);
+bool SetColumnNameByIndex(CgatsHandle* document, int32_t index, const char* name);
+const char* GetCellByIndex(CgatsHandle* document, int32_t set, int32_t field);
+bool FinishCgatsTables(CgatsHandle* document);
+
+// Lexer and parser.
+void AdvanceChar(CgatsHandle* document);
+void NextSymbol(CgatsHandle* document);
+bool ParseCgatsDocument(CgatsHandle* document, bool noSheetLine);
+void CloseCgatsIncludes(CgatsHandle* document);
+CgatsSymbol LookupCgatsKeyword(const char* text);
+// Opens a regular file for reading (never a FIFO or a device); null on
+// failure, with *notRegular telling why when given.
+FILE* OpenCgatsRegularFile(const char* path, bool* notRegular);
+// True when the text, written without quotes, reads back as one token with
+// the same text (identifierOnly: as an identifier). Numbers spelt as the
+// document's number format prints them count as reading back.
+bool CgatsTokenReadsBack(const CgatsHandle* document, const char* text, bool identifierOnly);
+// (end of section: cgats)
+
+// ---------------------------------------------------------------------------
 // Locale-free text: numbers in messages and files never follow the user's
 // locale.
 
