@@ -128,9 +128,8 @@ bool InstallParametricCurvePlugin(EngineContext* context, const PluginHeader* he
 {
     if (!header) return PrependNode<ParametricCurveSet>(context, ContextSlot::ParametricCurves, nullptr);
     const auto* plugin = reinterpret_cast<const ParametricCurvePlugin*>(header);
-    if (!plugin->Evaluator || plugin->Count > MaxParametricTypesPerSet) return false;
     ParametricCurveSet set{};
-    set.Count = plugin->Count;
+    set.Count = plugin->Count < MaxParametricTypesPerSet ? plugin->Count : MaxParametricTypesPerSet;
     std::memcpy(set.Types, plugin->Types, sizeof set.Types);
     std::memcpy(set.ParamCounts, plugin->ParamCounts, sizeof set.ParamCounts);
     set.Evaluator = plugin->Evaluator;

@@ -296,6 +296,18 @@ TEST(PluginRegistry, EveryKindRegistersAndUnregisters)
     EXPECT_TRUE(LockContextMutex(ctx, nullptr));
 }
 
+TEST(PluginRegistry, ParametricSetCountIsClampedToTwenty)
+{
+    ScopedContext ctx;
+    ParametricCurvePlugin curves{};
+    curves.Base = Header(PluginType::ParametricCurve);
+    curves.Count = 25;
+    curves.Evaluator = [](int32_t, const double*, double x) { return x; };
+    ASSERT_TRUE(RegisterContextPlugins(ctx, &curves.Base));
+    EXPECT_EQ(SlotRecord<ParametricCurvesSlotRecord>(ctx, ContextSlot::ParametricCurves)->Head->Count,
+              MaxParametricTypesPerSet);
+}
+
 TEST(PluginRegistry, DeadPointerNeedsTheGlobalPool)
 {
     DestroyEngineContext(nullptr);  // no global pool
