@@ -612,36 +612,12 @@ TEST(ToneCurves, TripleDestructionClearsEveryEntry)
 // ---------------------------------------------------------------------------
 // Allocation failures
 
-std::atomic<int> LiveBlocks{0};
-std::atomic<int> AllocationsLeft{-1};  // -1: no limit
-
-void* LimitedAlloc(EngineContext*, uint32_t size)
-{
-    if (AllocationsLeft.load() >= 0 && AllocationsLeft.fetch_sub(1) <= 0) return nullptr;
-    void* p = std::malloc(size);
-    if (p) ++LiveBlocks;
-    return p;
-}
-void LimitedFree(EngineContext*, void* p)
-{
-    if (p) --LiveBlocks;
-    std::free(p);
-}
-void* LimitedRealloc(EngineContext*, void* p, uint32_t size)
-{
-    void* q = std::realloc(p, size);
-    if (!p && q) ++LiveBlocks;
-    return q;
-}
+using test::LimitedMemory;
 
 TEST(ToneCurves, FailedAllocationsLeaveNothingBehind)
 {
-    MemoryPlugin memory{};
-    memory.Base = {PluginMagicNumber, EngineVersion, uint32_t(PluginType::Memory), nullptr};
-    memory.Alloc = LimitedAlloc;
-    memory.Free = LimitedFree;
-    memory.Realloc = LimitedRealloc;
-    ScopedContext ctx(&memory.Base);
+    LimitedMemory memory;
+    ScopedContext ctx(&memory.plugin.Base);
     ASSERT_NE(ctx.context, nullptr);
 
     const float samples[5] = {0.0f, 0.3f, 0.5f, 0.8f, 1.0f};
@@ -661,13 +637,13 @@ TEST(ToneCurves, FailedAllocationsLeaveNothingBehind)
     for (const auto& [name, build] : builders) {
         bool built = false;
         for (int limit = 0; limit < 64 && !built; ++limit) {
-            const int before = LiveBlocks.load();
-            AllocationsLeft = limit;
+            const int before = LimitedMemory::LiveBlocks.load();
+            LimitedMemory::AllocationsLeft = limit;
             ToneCurve* c = build();
-            AllocationsLeft = -1;
+            LimitedMemory::AllocationsLeft = -1;
             built = c != nullptr;
             DestroyToneCurve(c);
-            EXPECT_EQ(LiveBlocks.load(), before) << name << " limit " << limit;
+            EXPECT_EQ(LimitedMemory::LiveBlocks.load(), before) << name << " limit " << limit;
         }
         EXPECT_TRUE(built) << name;
     }

@@ -519,41 +519,7 @@ TEST(ProfileStreamClose, NullStreamPointerIsRefused)
 // ---------------------------------------------------------------------------
 // Constructors release everything when memory runs out.
 
-std::atomic<int> LiveBlocks{0};
-std::atomic<int> AllocationsLeft{-1};  // -1: no limit
-
-void* LimitedAlloc(EngineContext*, uint32_t size)
-{
-    if (AllocationsLeft.load() == 0) return nullptr;
-    if (AllocationsLeft.load() > 0) --AllocationsLeft;
-    void* p = std::malloc(size);
-    if (p) ++LiveBlocks;
-    return p;
-}
-void LimitedFree(EngineContext*, void* p)
-{
-    if (p) --LiveBlocks;
-    std::free(p);
-}
-void* LimitedRealloc(EngineContext*, void* p, uint32_t size)
-{
-    void* q = std::realloc(p, size);
-    if (!p && q) ++LiveBlocks;
-    return q;
-}
-
-struct LimitedMemory {
-    MemoryPlugin plugin{};
-    LimitedMemory()
-    {
-        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(PluginType::Memory), nullptr};
-        plugin.Alloc = LimitedAlloc;
-        plugin.Free = LimitedFree;
-        plugin.Realloc = LimitedRealloc;
-        AllocationsLeft = -1;
-    }
-    ~LimitedMemory() { AllocationsLeft = -1; }
-};
+using test::LimitedMemory;
 
 TEST(MemoryStream, FailedCopyIsReportedAndReleased)
 {
@@ -562,13 +528,13 @@ TEST(MemoryStream, FailedCopyIsReportedAndReleased)
     ASSERT_NE(context.context, nullptr);
     ReportCollector reports(context);
     std::vector<uint8_t> bytes = Counting(4096);
-    const int before = LiveBlocks;
-    AllocationsLeft = 2;  // the stream record and the block record, not the copy
+    const int before = LimitedMemory::LiveBlocks;
+    LimitedMemory::AllocationsLeft = 2;  // the stream record and the block record, not the copy
     EXPECT_EQ(NewMemoryStream(context, bytes.data(), 4096, "r"), nullptr);
-    AllocationsLeft = -1;
+    LimitedMemory::AllocationsLeft = -1;
     EXPECT_EQ(reports.lastCode(), ErrorCode::ReadFailed);
     EXPECT_EQ(reports.last(), "Couldn't allocate 4096 bytes for profile");
-    EXPECT_EQ(LiveBlocks, before);
+    EXPECT_EQ(LimitedMemory::LiveBlocks, before);
 }
 
 TEST(ProfileStreamConstructors, ReleaseEverythingWhenMemoryRunsOut)
@@ -600,24 +566,24 @@ TEST(ProfileStreamConstructors, ReleaseEverythingWhenMemoryRunsOut)
     for (const auto& kind : kinds) {
         for (int allowed = 0; allowed < 3; ++allowed) {
             SCOPED_TRACE(std::string(kind.name) + " after " + std::to_string(allowed));
-            const int before = LiveBlocks;
-            AllocationsLeft = allowed;
+            const int before = LimitedMemory::LiveBlocks;
+            LimitedMemory::AllocationsLeft = allowed;
             ProfileStream* stream = kind.make(context, file, bytes.data());
-            AllocationsLeft = -1;
+            LimitedMemory::AllocationsLeft = -1;
             if (stream) {
                 EXPECT_GE(allowed, 1);
                 EXPECT_TRUE(CloseProfileStream(stream));
             }
-            EXPECT_EQ(LiveBlocks, before);
+            EXPECT_EQ(LimitedMemory::LiveBlocks, before);
         }
     }
 
     // A C stream whose record cannot be made stays the caller's.
     FILE* f = std::fopen(file.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    AllocationsLeft = 0;
+    LimitedMemory::AllocationsLeft = 0;
     EXPECT_EQ(NewStdioStream(context, f), nullptr);
-    AllocationsLeft = -1;
+    LimitedMemory::AllocationsLeft = -1;
     EXPECT_EQ(std::fgetc(f), 1);
     std::fclose(f);
 }

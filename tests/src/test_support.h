@@ -3,6 +3,8 @@
 
 #include "internal.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -100,6 +102,47 @@ struct ScopedContext {
     ScopedContext(const ScopedContext&) = delete;
     ScopedContext& operator=(const ScopedContext&) = delete;
     operator EngineContext*() const { return context; }
+};
+
+// A memory plug-in that counts live blocks and, once AllocationsLeft reaches
+// zero, refuses every further allocation (-1: no limit). Register its plugin
+// when creating a context to test failure paths for leaks.
+struct LimitedMemory {
+    static inline std::atomic<int> LiveBlocks{0};
+    static inline std::atomic<int> AllocationsLeft{-1};
+    MemoryPlugin plugin{};
+
+    LimitedMemory()
+    {
+        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(PluginType::Memory), nullptr};
+        plugin.Alloc = Alloc;
+        plugin.Free = Free;
+        plugin.Realloc = Realloc;
+        AllocationsLeft = -1;
+    }
+    ~LimitedMemory() { AllocationsLeft = -1; }
+    LimitedMemory(const LimitedMemory&) = delete;
+    LimitedMemory& operator=(const LimitedMemory&) = delete;
+
+    static void* Alloc(EngineContext*, uint32_t size)
+    {
+        if (AllocationsLeft.load() == 0) return nullptr;
+        if (AllocationsLeft.load() > 0) --AllocationsLeft;
+        void* p = std::malloc(size);
+        if (p) ++LiveBlocks;
+        return p;
+    }
+    static void Free(EngineContext*, void* p)
+    {
+        if (p) --LiveBlocks;
+        std::free(p);
+    }
+    static void* Realloc(EngineContext*, void* p, uint32_t size)
+    {
+        void* q = std::realloc(p, size);
+        if (!p && q) ++LiveBlocks;
+        return q;
+    }
 };
 
 // The directory of the shared profile corpus, or empty when it is absent.
