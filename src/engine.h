@@ -752,6 +752,364 @@ double TextToNumber(const char* text);
 // (end of section: cgats)
 
 // ---------------------------------------------------------------------------
+// Colour pipelines and stages
+// (section: pipeline)
+// A ColorPipeline is an ordered chain of PipelineStages, each a function from
+// a vector of f32 channel values to another (values nominally 0..1). The
+// pipeline owns its stages, each stage owns its Data. Evaluation only reads
+// the records (scratch space lives on the caller's stack), so one pipeline
+// may be evaluated from many threads at once; building, optimising and
+// destroying must not overlap with its use.
+
+// What a stage is (its Type: decides the Data layout and the evaluator) and
+// what it computes (its ActsAs, equal to Type unless a constructor says
+// otherwise). Four letters, big-endian. Stages built by plug-ins or the
+// application may carry any other value.
+enum class StageSignature : uint32_t {
+    CurveSet = 0x63767374u,        // 'cvst': one ToneCurve per channel (CurveSetData)
+    Matrix = 0x6D617466u,          // 'matf': matrix with optional offset (MatrixStageData)
+    Clut = 0x636C7574u,            // 'clut': grid table (ClutData)
+    Identity = 0x69646E20u,        // 'idn ': identity stage; ActsAs of every identity
+    LabToXyz = 0x78326C20u,        // 'x2l ': Lab (unit encoding) to XYZ (unit encoding)
+    XyzToLab = 0x6C327820u,        // 'l2x ': XYZ (unit encoding) to Lab (unit encoding)
+    LabV2ToV4 = 0x32203420u,       // '2 4 ': ActsAs of the Lab v2 -> v4 matrix
+    LabV4ToV2 = 0x34203220u,       // '4 2 ': ActsAs of the Lab v4 -> v2 matrix
+    ClipNegatives = 0x636C7020u,   // 'clp ': negatives become 0
+    FloatLabToUnit = 0x64326C20u,  // 'd2l ': ActsAs of the float-Lab -> unit matrix
+    UnitToFloatLab = 0x6C326420u,  // 'l2d ': ActsAs of the unit -> float-Lab matrix
+    FloatXyzToUnit = 0x64327820u,  // 'd2x ': ActsAs of the float-XYZ -> unit matrix
+    UnitToFloatXyz = 0x78326420u,  // 'x2d ': ActsAs of the unit -> float-XYZ matrix
+    NamedColor = 0x6E636C20u,      // 'ncl ': named-colour index
+};
+
+// The most channels a stage may have on either side: the default evaluators
+// pass values through buffers of this size, and the stage constructors
+// refuse anything wider.
+constexpr uint32_t MaxStageChannels = 128;
+// A pipeline's input and output channel counts stay below this.
+constexpr uint32_t PipelineChannelLimit = 16;
+
+// Maps InputChannels values to OutputChannels values. Must not write the
+// stage (it is shared between threads).
+using StageEvaluator = void (*)(const float in[], float out[], const PipelineStage* stage);
+// Returns a new copy of the stage's Data (allocated as the stage allocates
+// it), or null on failure.
+using StageDataCopy = void* (*)(const PipelineStage* stage);
+// Frees the stage's Data (which may be null).
+using StageDataFree = void (*)(PipelineStage* stage);
+
+struct PipelineStage {
+    EngineContext* Context;  // owns the record and, as a rule, its Data
+    StageSignature Type;
+    StageSignature ActsAs;
+    uint32_t InputChannels;   // 1..MaxStageChannels
+    uint32_t OutputChannels;  // 1..MaxStageChannels
+    StageEvaluator Evaluate;
+    StageDataCopy CopyData;  // null: copies of the stage get no Data
+    StageDataFree FreeData;  // null: nothing to free
+    void* Data;              // the kind's record, owned by the stage
+    PipelineStage* Next;     // the following stage of the pipeline, or null
+};
+
+// The Data of a "cvst" stage.
+struct CurveSetData {
+    uint32_t Count;      // = the stage's channel count
+    ToneCurve** Curves;  // Count owned curves
+};
+
+// The Data of a "matf" stage: rows = OutputChannels, columns = InputChannels.
+struct MatrixStageData {
+    double* Matrix;  // rows x columns, row-major; row i holds the weights of output i
+    double* Offset;  // rows values added after the product, or null
+};
+
+// The 16-bit evaluator of a pipeline: maps InputChannels words to
+// OutputChannels words using `data` (the pipeline's OptimizedData).
+using PipelineEvaluator16 = void (*)(const uint16_t in[], uint16_t out[], const void* data);
+using PipelineEvaluatorFloat = void (*)(const float in[], float out[],
+                                        const ColorPipeline* pipeline);
+using OptimizedDataFree = void (*)(EngineContext* context, void* data);
+using OptimizedDataCopy = void* (*)(EngineContext* context, const void* data);
+
+struct ColorPipeline {
+    PipelineStage* FirstStage;  // null for an empty pipeline
+    uint32_t InputChannels;     // below PipelineChannelLimit
+    uint32_t OutputChannels;    // below PipelineChannelLimit
+    // What Evaluate16 receives: the pipeline itself unless an optimisation
+    // installed its own data (SetPipelineOptimization).
+    void* OptimizedData;
+    PipelineEvaluator16 Evaluate16;        // default: evaluates the stages
+    PipelineEvaluatorFloat EvaluateFloat;  // default: evaluates the stages
+    OptimizedDataFree FreeOptimizedData;   // null: OptimizedData is not owned
+    OptimizedDataCopy CopyOptimizedData;   // null: OptimizedData cannot be copied
+    EngineContext* Context;
+    uint32_t SaveAs8Bit;  // nonzero: the profile writers store it as an 8-bit LUT
+};
+
+// Positions for InsertStage and UnlinkStage.
+namespace StagePosition {
+constexpr uint32_t Head = 0;
+constexpr uint32_t Tail = 1;
+}  // namespace StagePosition
+
+// Null when either count is PipelineChannelLimit or more.
+ColorPipeline* NewPipeline(EngineContext* context, uint32_t inputs, uint32_t outputs);
+// Frees every stage, then the optimised data (when owned), then the record.
+// Null is ignored.
+void DestroyPipeline(ColorPipeline* pipeline);
+// Copies every stage. An optimised evaluator comes along only when its data
+// is the pipeline itself or has a copy routine; otherwise the copy uses the
+// default evaluators.
+ColorPipeline* CopyPipeline(const ColorPipeline* pipeline);
+// Appends copies of l2's stages to l1 (l2 is left unchanged, and may be l1).
+// False when a copy fails or the channel counts do not fit together; the
+// stages appended so far stay in l1, which the caller then destroys.
+bool AppendPipeline(ColorPipeline* l1, const ColorPipeline* l2);
+// Links the stage at the head (StagePosition::Head) or the tail
+// (StagePosition::Tail) and returns CheckPipelineChannels. The pipeline owns
+// the stage from then on, even when the check fails (the caller destroys the
+// whole pipeline, never the stage). Any other position, or a null pipeline or
+// stage, links nothing and returns false.
+bool InsertStage(ColorPipeline* pipeline, uint32_t position, PipelineStage* stage);
+// Removes the head or the tail. With `stage` the removed stage (Next cleared)
+// is handed to the caller, without it the stage is destroyed. Nothing removed
+// (empty pipeline, other position): *stage = null.
+void UnlinkStage(ColorPipeline* pipeline, uint32_t position, PipelineStage** stage);
+// True when the pipeline has exactly `count` stages whose Types equal
+// types[0..count-1] in order; then every non-null places[i] receives stage i.
+// `places` may be null.
+bool MatchStages(const ColorPipeline* pipeline, uint32_t count, const StageSignature types[],
+                 PipelineStage** const places[]);
+uint32_t CountStages(const ColorPipeline* pipeline);
+PipelineStage* GetFirstStage(const ColorPipeline* pipeline);
+PipelineStage* GetLastStage(const ColorPipeline* pipeline);
+uint32_t GetPipelineInputChannels(const ColorPipeline* pipeline);
+uint32_t GetPipelineOutputChannels(const ColorPipeline* pipeline);
+EngineContext* GetPipelineContext(const ColorPipeline* pipeline);
+// Empty chain: true, counts untouched. Otherwise the pipeline's counts are
+// set from the first and last stage; false when adjacent stages disagree.
+bool CheckPipelineChannels(ColorPipeline* pipeline);
+void EvaluatePipeline16(const uint16_t in[], uint16_t out[], const ColorPipeline* pipeline);
+void EvaluatePipelineFloat(const float in[], float out[], const ColorPipeline* pipeline);
+// Installs an optimised 16-bit evaluator with its data and the routines that
+// free and copy the data (either may be null). The previous data is not
+// freed.
+void SetPipelineOptimization(ColorPipeline* pipeline, PipelineEvaluator16 evaluate16, void* data,
+                             OptimizedDataFree freeData, OptimizedDataCopy copyData);
+// Finds the inputs of a 3- or 4-input, 3-output pipeline whose float output
+// is closest to target[0..2] (Newton iteration, a fourth input held at
+// target[3]), starting from hint (or 0.3 each). False for other shapes or a
+// singular Jacobian.
+bool SolvePipelineInput(const float target[], float result[], const float hint[],
+                        const ColorPipeline* pipeline);
+
+// Generic stage: Type = ActsAs = signature. Null when a channel count is 0 or
+// above MaxStageChannels, or on allocation failure.
+PipelineStage* NewStage(EngineContext* context, StageSignature signature, uint32_t inputs,
+                        uint32_t outputs, StageEvaluator evaluate, StageDataCopy copyData,
+                        StageDataFree freeData, void* data);
+// The copy has Data = CopyData(source) when the source has a copy routine
+// (failure: null), else no Data; it is not linked.
+PipelineStage* CopyStage(const PipelineStage* stage);
+// Frees the Data and the record. The stage must not be linked.
+void DestroyStage(PipelineStage* stage);
+PipelineStage* GetNextStage(const PipelineStage* stage);
+StageSignature GetStageType(const PipelineStage* stage);
+void* GetStageData(const PipelineStage* stage);
+uint32_t GetStageInputChannels(const PipelineStage* stage);
+uint32_t GetStageOutputChannels(const PipelineStage* stage);
+// The curves of a "cvst" stage (null for any other stage).
+ToneCurve** GetCurveSetCurves(const PipelineStage* stage);
+
+// Stage constructors; all return null on failure after freeing their work.
+PipelineStage* NewIdentityStage(EngineContext* context, uint32_t channels);
+// Copies of the given curves, or `count` identity curves for null.
+PipelineStage* NewCurveSetStage(EngineContext* context, uint32_t count,
+                                const ToneCurve* const curves[]);
+// A curve set of identity curves that acts as the identity.
+PipelineStage* NewIdentityCurveSetStage(EngineContext* context, uint32_t channels);
+// columns inputs -> rows outputs; the matrix (rows x columns, row-major) and
+// the offset (rows values, or null) are copied.
+PipelineStage* NewMatrixStage(EngineContext* context, uint32_t rows, uint32_t columns,
+                              const double matrix[], const double offset[]);
+PipelineStage* NewClipNegativesStage(EngineContext* context, uint32_t channels);
+// "Unit" Lab is L/100, (a+128)/255, (b+128)/255; "unit" XYZ is XYZ divided by
+// 1.999969482421875 (the largest 1.15 fixed-point value). Both against D50.
+PipelineStage* NewLabToXyzStage(EngineContext* context);
+PipelineStage* NewXyzToLabStage(EngineContext* context);
+PipelineStage* NewLabV2ToV4Stage(EngineContext* context);       // x 257/256
+PipelineStage* NewLabV4ToV2Stage(EngineContext* context);       // x 256/257
+PipelineStage* NewFloatLabToUnitStage(EngineContext* context);  // Lab numbers -> unit Lab
+PipelineStage* NewUnitToFloatLabStage(EngineContext* context);  // unit Lab -> Lab numbers
+PipelineStage* NewFloatXyzToUnitStage(EngineContext* context);  // XYZ numbers -> unit XYZ
+PipelineStage* NewUnitToFloatXyzStage(EngineContext* context);  // unit XYZ -> XYZ numbers
+
+// The engine's float <-> 16-bit conversions: v x 65535 + 0.5 saturated, and
+// v / 65535.
+void FloatsToWords16(const float values[], uint16_t out[], uint32_t count);
+void Words16ToFloats(const uint16_t values[], float out[], uint32_t count);
+// (end of section: pipeline)
+
+// ---------------------------------------------------------------------------
+// Grid-table stages
+// (section: grid)
+// A "clut" stage holds output values at the nodes of a regular grid over the
+// 0..1 cube of its inputs and interpolates between them. Node (x0, ..., xk-1)
+// has index ((x0 x GridPoints[1] + x1) x GridPoints[2] + x2) ... (the last
+// input varies fastest); its OutputChannels values start at
+// Table[index x OutputChannels].
+
+union ClutTable {
+    uint16_t* Words;  // HasFloatValues == 0
+    float* Floats;    // HasFloatValues == 1
+    void* Any;
+};
+
+// The Data of a "clut" stage.
+struct ClutData {
+    ClutTable Table;              // EntryCount values, owned
+    InterpolationParams* Params;  // over Table, with the grid points of each input; owned
+    uint32_t EntryCount;          // node count x OutputChannels
+    uint32_t HasFloatValues;      // 1: f32 table, 0: u16 table
+};
+
+// Called once per node with the node's coordinates (0..65535, or 0..1 for
+// floats) and its current values; whatever it leaves in `out` becomes the
+// node's values (unless SamplerFlag::InspectOnly). A 0 result stops the walk.
+using GridSampler16 = int (*)(const uint16_t in[], uint16_t out[], void* cargo);
+using GridSamplerFloat = int (*)(const float in[], float out[], void* cargo);
+
+namespace SamplerFlag {
+constexpr uint32_t InspectOnly = 0x01000000u;  // read the nodes, leave the table unchanged
+}  // namespace SamplerFlag
+
+// Grid stages: the same number of points on every input, or one count per
+// input. Without a table the grid is zero-filled. Null (after reporting when
+// there are 16 or more inputs) when the grid is not allowed (CountGridNodes
+// gives 0), the table would exceed the allocation limit, or no interpolation
+// kernel serves the shape.
+PipelineStage* NewClutStage16(EngineContext* context, uint32_t gridPoints, uint32_t inputs,
+                              uint32_t outputs, const uint16_t table[]);
+PipelineStage* NewClutStage16PerInput(EngineContext* context, const uint32_t gridPoints[],
+                                      uint32_t inputs, uint32_t outputs, const uint16_t table[]);
+PipelineStage* NewClutStageFloat(EngineContext* context, uint32_t gridPoints, uint32_t inputs,
+                                 uint32_t outputs, const float table[]);
+PipelineStage* NewClutStageFloatPerInput(EngineContext* context, const uint32_t gridPoints[],
+                                         uint32_t inputs, uint32_t outputs, const float table[]);
+// A 2-point grid of `channels` inputs and outputs that maps every input to
+// itself; it acts as the identity ("idn ").
+PipelineStage* NewIdentityClutStage(EngineContext* context, uint32_t channels);
+
+// The number of nodes of a grid: 1 for no inputs; 0 when any count is below
+// 2, the product would overflow, or it exceeds 0x11111111.
+uint32_t CountGridNodes(const uint32_t gridPoints[], uint32_t inputs);
+
+// Call the sampler at every node of a 16-bit (or float) grid stage, in index
+// order. 1 after the last node; 0 for a stage that is not a grid of that
+// kind, a grid of no or 16+ inputs or 128+ outputs, or when the sampler
+// stops the walk (the nodes before it keep their new values).
+bool SampleClut16(PipelineStage* stage, GridSampler16 sampler, void* cargo, uint32_t flags);
+bool SampleClutFloat(PipelineStage* stage, GridSamplerFloat sampler, void* cargo,
+                     uint32_t flags);
+// Walks the nodes of a grid that has no stage: the sampler gets each node's
+// coordinates and a null output. 0 for 16 or more inputs, a refused grid or a
+// stopped walk.
+bool VisitGridNodes16(uint32_t inputs, const uint32_t gridPoints[], GridSampler16 sampler,
+                      void* cargo);
+// (end of section: grid)
+
+// ---------------------------------------------------------------------------
+// Tag registry and tag types
+// (section: tagreg)
+// (end of section: tagreg)
+
+// ---------------------------------------------------------------------------
+// ICC profile handle
+// (section: profile)
+// A ProfileHandle is an open ICC profile: its header fields, a directory of
+// at most 100 tags, the tags decoded so far and the stream the others are
+// read from on demand. The record is private to the engine.
+//
+// Tags are read lazily and cached: the object LoadTag returns belongs to the
+// profile and lives until that tag is replaced or deleted or the profile is
+// closed. Callers only read it. LoadTag, StoreTag, MakeTagLink and the saves
+// are serialised by the profile's own lock, so one profile may be shared by
+// threads that load tags; the header accessors take no lock.
+
+// Device classes of the profile header.
+enum class ProfileClass : uint32_t {
+    Input = 0x73636E72u,       // 'scnr'
+    Display = 0x6D6E7472u,     // 'mntr'
+    Output = 0x70727472u,      // 'prtr'
+    Link = 0x6C696E6Bu,        // 'link'
+    Abstract = 0x61627374u,    // 'abst'
+    ColorSpace = 0x73706163u,  // 'spac'
+    NamedColor = 0x6E6D636Cu,  // 'nmcl'
+};
+
+// The most tags a profile holds (deleted ones count until it is closed).
+constexpr uint32_t MaxProfileTags = 100;
+
+// An empty version 2.1 display profile created now (UTC), without a stream.
+ProfileHandle* NewProfileHandle(EngineContext* context);
+// Opens a copy of `size` bytes (the caller may free its block at once).
+ProfileHandle* OpenProfileFromMemory(const void* block, uint32_t size);
+// Reads a C stream ("r"), which the profile then owns and closes (on a
+// failed open too). With an access text that begins with 'w' the profile
+// starts empty and is written into the stream when it is closed.
+ProfileHandle* OpenProfileFromStdio(FILE* stream, const char* access);
+// The same for a named file; "w" creates (or truncates) the file now and
+// writes the profile into it when it is closed.
+ProfileHandle* OpenProfileFromFile(const char* fileName, const char* access);
+// Writes a profile opened for writing, frees every tag and closes the
+// stream. False for null, or when that write or closing the stream failed.
+bool CloseProfileHandle(ProfileHandle* profile);
+
+// Whether the directory lists the tag (links count as present).
+bool HasTag(ProfileHandle* profile, uint32_t tagSignature);
+// The decoded tag (the type's in-memory object), or null.
+void* LoadTag(ProfileHandle* profile, uint32_t tagSignature);
+// Stores a private copy of `object` under the tag, written with the type the
+// tag rules choose for the profile's version; null deletes the tag.
+bool StoreTag(ProfileHandle* profile, uint32_t tagSignature, const void* object);
+// Makes the tag share the data of another tag of the same kind.
+bool MakeTagLink(ProfileHandle* profile, uint32_t tagSignature, uint32_t targetSignature);
+// The type a tag (following links) was loaded or stored with; 0 when none.
+uint32_t StoredTagType(ProfileHandle* profile, uint32_t tagSignature);
+
+// Header fields.
+ColorSpaceCode GetProfileColorSpace(ProfileHandle* profile);
+ProfileClass GetProfileDeviceClass(ProfileHandle* profile);
+ColorSpaceCode GetProfilePcs(ProfileHandle* profile);
+uint32_t GetProfileManufacturer(ProfileHandle* profile);
+uint32_t GetProfileModel(ProfileHandle* profile);
+uint32_t GetProfileIntent(ProfileHandle* profile);
+// The encoded version: 0x04400000 for 4.4.
+uint32_t GetProfileVersionWord(ProfileHandle* profile);
+void GetProfileAttributes(ProfileHandle* profile, uint64_t* attributes);
+void GetProfileId(ProfileHandle* profile, uint8_t id[16]);
+EngineContext* GetProfileContext(ProfileHandle* profile);
+// The version as major.minor (4.4, 2.1).
+double GetProfileVersionNumber(ProfileHandle* profile);
+void SetProfileColorSpace(ProfileHandle* profile, ColorSpaceCode space);
+void SetProfileDeviceClass(ProfileHandle* profile, ProfileClass deviceClass);
+void SetProfilePcs(ProfileHandle* profile, ColorSpaceCode pcs);
+void SetProfileFlags(ProfileHandle* profile, uint32_t flags);
+void SetProfileIntent(ProfileHandle* profile, uint32_t intent);
+// Sets the version from major.minor (4.3 gives 0x04300000) and returns the
+// encoded version.
+uint32_t SetProfileVersionNumber(ProfileHandle* profile, double version);
+
+// Writes the whole profile into `target` (null: only measures it). Returns
+// the byte count, 0 on failure. The profile itself is left unchanged.
+uint32_t SerializeProfile(ProfileHandle* profile, ProfileStream* target);
+// Null buffer: stores the size a save needs. Otherwise writes the profile
+// into the buffer of *size bytes; a buffer too small fails (nothing useful
+// is written) and *size receives the size needed.
+bool SerializeProfileToMemory(ProfileHandle* profile, void* buffer, uint32_t* size);
+// (end of section: profile)
+
+// ---------------------------------------------------------------------------
 // Small helpers
 
 // The four letters of a signature, high byte first, and a terminating zero.

@@ -447,6 +447,231 @@ bool CgatsTokenReadsBack(const CgatsHandle* document, const char* text, bool ide
 // (end of section: cgats)
 
 // ---------------------------------------------------------------------------
+// Colour pipelines and stages
+// (section: pipeline)
+// The default pipeline evaluators: run the stages through two stack buffers
+// of MaxStageChannels values. EvaluateStages16 takes the pipeline as its
+// data, and so is the default Evaluate16 whose OptimizedData is the pipeline
+// itself.
+void EvaluateStages16(const uint16_t in[], uint16_t out[], const void* pipeline);
+void EvaluateStagesFloat(const float in[], float out[], const ColorPipeline* pipeline);
+
+// The evaluators and data routines of the built-in stage kinds, so that the
+// optimiser and the tag types can recognise and rebuild stages.
+void EvaluateIdentity(const float in[], float out[], const PipelineStage* stage);
+void EvaluateCurveSet(const float in[], float out[], const PipelineStage* stage);
+void EvaluateMatrix(const float in[], float out[], const PipelineStage* stage);
+void EvaluateClipNegatives(const float in[], float out[], const PipelineStage* stage);
+void EvaluateLabToXyz(const float in[], float out[], const PipelineStage* stage);
+void EvaluateXyzToLab(const float in[], float out[], const PipelineStage* stage);
+void* CopyCurveSetData(const PipelineStage* stage);
+void FreeCurveSetData(PipelineStage* stage);
+void* CopyMatrixData(const PipelineStage* stage);
+void FreeMatrixData(PipelineStage* stage);
+
+// The largest value of the ICC 1.15 fixed-point XYZ encoding (65535/32768):
+// "unit" XYZ is XYZ divided by it.
+constexpr double MaxEncodableXyz = 1.999969482421875;
+// (end of section: pipeline)
+
+// ---------------------------------------------------------------------------
+// Grid-table stages
+// (section: grid)
+// The routines of every "clut" stage. EvaluateClut16 passes the values
+// through the 16-bit kernel (float -> word -> kernel -> float);
+// EvaluateClutFloat runs the float kernel on them directly.
+void EvaluateClut16(const float in[], float out[], const PipelineStage* stage);
+void EvaluateClutFloat(const float in[], float out[], const PipelineStage* stage);
+// Duplicates the table and builds a new interpolation over the copy.
+void* CopyClutData(const PipelineStage* stage);
+void FreeClutData(PipelineStage* stage);
+
+// The grid data of a stage whose Type is "clut", or null.
+ClutData* GetClutData(const PipelineStage* stage);
+
+// The grid with the most nodes CountGridNodes allows.
+constexpr uint32_t MaxGridNodes = 0x11111111u;
+// (end of section: grid)
+
+// ---------------------------------------------------------------------------
+// Tag registry and tag types
+// (section: tagreg)
+// The two numeric type signatures older profiles use for 'XYZ ' and 'curv'
+// bodies.
+constexpr uint32_t LegacyXyzType = 0x17A505B8u;
+constexpr uint32_t LegacyCurveType = 0x9478EE00u;
+
+// The four routines of one built-in tag type (or stage type). The built-in
+// type table (tagtypes_table.cpp) turns each record into TagTypeOps rows; a
+// null routine means the type cannot do that operation (yet).
+struct TagTypeHandlers {
+    TagTypeRead Read;
+    TagTypeWrite Write;
+    TagTypeDuplicate Duplicate;
+    TagTypeFree Free;
+};
+
+// The handler record of every built-in tag type, one per set of routines.
+// Each is defined by the family file named beside it; tagtypes_table.cpp
+// explains how a family file switches its rows on.
+// tagtypes_xyz.cpp
+extern const TagTypeHandlers XyzTypeHandlers;                  // 'XYZ ', LegacyXyzType
+// tagtypes_fixed.cpp
+extern const TagTypeHandlers ChromaticityTypeHandlers;         // 'chrm'
+extern const TagTypeHandlers ColorantOrderTypeHandlers;        // 'clro'
+extern const TagTypeHandlers S15Fixed16ArrayTypeHandlers;      // 'sf32'
+extern const TagTypeHandlers U16Fixed16ArrayTypeHandlers;      // 'uf32'
+extern const TagTypeHandlers SignatureTypeHandlers;            // 'sig '
+extern const TagTypeHandlers DateTimeTypeHandlers;             // 'dtim'
+extern const TagTypeHandlers MeasurementTypeHandlers;          // 'meas'
+extern const TagTypeHandlers ViewingConditionsTypeHandlers;    // 'view'
+extern const TagTypeHandlers DataTypeHandlers;                 // 'data'
+extern const TagTypeHandlers VideoSignalTypeHandlers;          // 'cicp'
+extern const TagTypeHandlers ScreeningTypeHandlers;            // 'scrn'
+// tagtypes_text.cpp
+extern const TagTypeHandlers TextTypeHandlers;                 // 'text'
+extern const TagTypeHandlers TextDescriptionTypeHandlers;      // 'desc'
+extern const TagTypeHandlers MultiLocalizedUnicodeTypeHandlers;  // 'mluc'
+extern const TagTypeHandlers CrdInfoTypeHandlers;              // 'crdi'
+// tagtypes_curve.cpp
+extern const TagTypeHandlers CurveTypeHandlers;                // 'curv', LegacyCurveType
+extern const TagTypeHandlers ParametricCurveTypeHandlers;      // 'para'
+// tagtypes_named.cpp
+extern const TagTypeHandlers ColorantTableTypeHandlers;        // 'clrt'
+extern const TagTypeHandlers NamedColor2TypeHandlers;          // 'ncl2'
+// tagtypes_sequence.cpp
+extern const TagTypeHandlers ProfileSequenceDescTypeHandlers;  // 'pseq'
+extern const TagTypeHandlers ProfileSequenceIdTypeHandlers;    // 'psid'
+// tagtypes_dict.cpp
+extern const TagTypeHandlers DictTypeHandlers;                 // 'dict'
+// tagtypes_display.cpp
+extern const TagTypeHandlers VcgtTypeHandlers;                 // 'vcgt'
+extern const TagTypeHandlers Mhc2TypeHandlers;                 // 'MHC2'
+// tagtypes_ucrbg.cpp
+extern const TagTypeHandlers UcrBgTypeHandlers;                // 'bfd '
+// tagtypes_lut.cpp
+extern const TagTypeHandlers Lut8TypeHandlers;                 // 'mft1'
+extern const TagTypeHandlers Lut16TypeHandlers;                // 'mft2'
+extern const TagTypeHandlers LutAtoBTypeHandlers;              // 'mAB '
+extern const TagTypeHandlers LutBtoATypeHandlers;              // 'mBA '
+// tagtypes_mpe.cpp: the 'mpet' tag type and the stage types of its elements
+extern const TagTypeHandlers MultiProcessElementTypeHandlers;  // 'mpet'
+extern const TagTypeHandlers CurveSetStageHandlers;            // stage 'cvst'
+extern const TagTypeHandlers MatrixStageHandlers;              // stage 'matf'
+extern const TagTypeHandlers ClutStageHandlers;                // stage 'clut'
+
+// The built-in tables (constant, shared by every context). A row whose
+// family file does not exist yet has null routines.
+constexpr uint32_t BuiltinTagTypeCount = 33;
+constexpr uint32_t BuiltinStageTypeCount = 5;
+constexpr uint32_t BuiltinTagRuleCount = 66;
+const TagTypeOps* BuiltinTagTypes();    // BuiltinTagTypeCount rows
+const StageTypeOps* BuiltinStageTypes();  // BuiltinStageTypeCount rows
+const TagRule* BuiltinTagRules();       // BuiltinTagRuleCount rows
+
+// Lookups: the context's plug-in list first (newest registration first),
+// then the built-in table; null when neither knows the signature. No report.
+const TagRule* FindTagRule(EngineContext* context, uint32_t tagSignature);
+const TagTypeOps* FindTagTypeOps(EngineContext* context, uint32_t typeSignature);
+const StageTypeOps* FindStageTypeOps(EngineContext* context, uint32_t typeSignature);
+
+// Whether the type is among the first min(TypeCount, 20) allowed types.
+bool RuleAcceptsType(const TagRule* rule, uint32_t typeSignature);
+// Whether two rules may share one tag body: equal element counts, equal
+// numbers of allowed types and the same allowed types in the same order.
+// The tag signatures and the decide routines are not compared.
+bool TagRulesMatch(const TagRule* a, const TagRule* b);
+// The type a tag is written as: the rule's decide routine, else its first
+// allowed type.
+uint32_t DecideRuleType(const TagRule* rule, double iccVersion, const void* object);
+
+// The decide routines of the built-in rules. The LUT rules read a
+// ColorPipeline, the curve rule a ToneCurve.
+uint32_t DecideDeviceToPcsLutType(double iccVersion, const void* pipeline);
+uint32_t DecidePcsToDeviceLutType(double iccVersion, const void* pipeline);
+uint32_t DecideXyzType(double iccVersion, const void* object);
+uint32_t DecideCurveType(double iccVersion, const void* curve);
+uint32_t DecideCopyrightType(double iccVersion, const void* object);
+uint32_t DecideDescriptionType(double iccVersion, const void* object);
+
+// n x a^b for the size of a grid table: 0 when n or a is 0, 0xFFFFFFFF when
+// the product does not fit 32 bits.
+uint32_t GridSizeChecked(uint32_t n, uint32_t a, uint32_t b);
+// (end of section: tagreg)
+
+// ---------------------------------------------------------------------------
+// ICC profile handle
+// (section: profile)
+// One directory slot. Slots 0 .. TagCount - 1 are in use; Signature 0 marks
+// a deleted slot, which keeps its place until the profile is closed.
+struct TagDirectoryEntry {
+    uint32_t Signature;
+    uint32_t LinkedTo;  // the tag whose data this one shares, or 0
+    uint32_t Size;      // of the body in the source stream (0: none there)
+    uint32_t Offset;    // from the start of the profile
+    void* Object;       // the decoded or stored object, owned by the profile
+    TagTypeOps Handler;  // the row that decoded or duplicated Object
+    bool HasHandler;
+};
+
+struct ProfileHandle {
+    ProfileStream* Stream;  // null for a profile built in memory
+    EngineContext* Context;
+    tm Created;
+    uint32_t Cmm;
+    uint32_t Version;  // encoded: 0x04400000 is 4.4
+    uint32_t DeviceClass;
+    uint32_t ColorSpace;
+    uint32_t Pcs;
+    uint32_t RenderingIntent;
+    uint32_t Platform;
+    uint32_t Flags;
+    uint32_t Manufacturer;
+    uint32_t Model;
+    uint64_t Attributes;
+    uint32_t Creator;
+    uint8_t ProfileId[16];
+    uint32_t TagCount;
+    TagDirectoryEntry Tags[MaxProfileTags];
+    // Opened for writing: Stream is the destination, never a tag source.
+    bool WriteOnClose;
+    // The lock: made by the context's mutex routines (kept here, so the
+    // profile can release it whatever happens to the context's slot later),
+    // or a private one when the context has none.
+    void* Mutex;
+    MutexFunctions MutexRoutines;
+    bool PrivateMutex;
+};
+
+constexpr uint32_t IccMagicNumber = 0x61637370u;  // 'acsp'
+constexpr uint32_t IccHeaderSize = 128;
+constexpr uint32_t DefaultProfileVersion = 0x02100000u;
+
+// Takes the profile's lock; false when it cannot be had.
+bool LockProfile(ProfileHandle* profile);
+void UnlockProfile(ProfileHandle* profile);
+
+// Opens a profile in `context` over a stream it then owns (closed on every
+// failure too): reads the header and the directory, or, with forWriting,
+// marks the empty profile write-on-close.
+ProfileHandle* OpenProfileFromStream(EngineContext* context, ProfileStream* stream,
+                                     bool forWriting);
+
+// The index of the slot carrying the signature (links not followed), or -1.
+int32_t FindTagSlot(const ProfileHandle* profile, uint32_t tagSignature);
+// Frees a slot's object through its row (plainly without one) and forgets
+// both.
+void FreeTagObject(ProfileHandle* profile, TagDirectoryEntry* slot);
+// A copy of a row with the profile's context and version filled in: every
+// handler call goes through one.
+TagTypeOps WorkingTypeOps(const ProfileHandle* profile, const TagTypeOps* row);
+
+// The digits of `value` in base `from` (least significant first, at most 100)
+// read as a number in base `to`.
+uint32_t RebaseDigits(uint32_t value, uint32_t from, uint32_t to);
+// (end of section: profile)
+
+// ---------------------------------------------------------------------------
 // Locale-free text: numbers in messages and files never follow the user's
 // locale.
 

@@ -3,8 +3,11 @@
 
 #include "internal.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -124,10 +127,17 @@ struct LimitedMemory {
     LimitedMemory(const LimitedMemory&) = delete;
     LimitedMemory& operator=(const LimitedMemory&) = delete;
 
+    // Spends one allocation of the budget; false once it is used up.
+    static bool Take()
+    {
+        int r = AllocationsLeft.load();
+        while (r > 0 && !AllocationsLeft.compare_exchange_weak(r, r - 1)) {
+        }
+        return r != 0;
+    }
     static void* Alloc(EngineContext*, uint32_t size)
     {
-        if (AllocationsLeft.load() == 0) return nullptr;
-        if (AllocationsLeft.load() > 0) --AllocationsLeft;
+        if (!Take()) return nullptr;
         void* p = std::malloc(size);
         if (p) ++LiveBlocks;
         return p;
@@ -139,11 +149,42 @@ struct LimitedMemory {
     }
     static void* Realloc(EngineContext*, void* p, uint32_t size)
     {
+        if (!Take()) return nullptr;
         void* q = std::realloc(p, size);
         if (!p && q) ++LiveBlocks;
         return q;
     }
 };
+
+// A context allocating through LimitedMemory.
+struct BudgetContext {
+    LimitedMemory memory;
+    EngineContext* context = nullptr;
+    BudgetContext() : context(CreateEngineContext(&memory.plugin.Base, nullptr)) {}
+    ~BudgetContext() { DestroyEngineContext(context); }
+    BudgetContext(const BudgetContext&) = delete;
+    BudgetContext& operator=(const BudgetContext&) = delete;
+    operator EngineContext*() const { return context; }
+};
+
+// Runs `attempt` with 0, 1, 2, ... allocations allowed until it succeeds.
+// Every failing run must report failure and leave no block behind; a
+// successful run cleans up after itself. Returns the number of failing runs.
+inline int WalkAllocationFailures(const std::function<bool()>& attempt)
+{
+    int failures = 0;
+    for (int budget = 0; budget < 1000; ++budget) {
+        const int before = LimitedMemory::LiveBlocks.load();
+        LimitedMemory::AllocationsLeft = budget;
+        const bool ok = attempt();
+        LimitedMemory::AllocationsLeft = -1;
+        EXPECT_EQ(LimitedMemory::LiveBlocks.load(), before) << "leak with budget " << budget;
+        if (ok) return failures;
+        ++failures;
+    }
+    ADD_FAILURE() << "never succeeded";
+    return failures;
+}
 
 // The directory of the shared profile corpus, or empty when it is absent.
 inline std::string CorpusDir()
