@@ -1110,6 +1110,211 @@ bool SerializeProfileToMemory(ProfileHandle* profile, void* buffer, uint32_t* si
 // (end of section: profile)
 
 // ---------------------------------------------------------------------------
+// Named colours, localized texts, dictionaries, profile sequences
+// (section: containers)
+// Four containers the tag types decode into and the engine and the program
+// use directly: localized texts, named-colour lists, name/value dictionaries
+// and profile-sequence descriptions. Each takes all its memory from its own
+// context. Constructors and copies return null, adders false, when memory
+// runs out; a failed adder leaves its container as it was. Readers never
+// write, so a container may be read by many threads at once.
+
+// ---- Localized texts
+// A language or country code is two ASCII characters packed as
+// first << 8 | second; a null or empty code is 0.
+
+// The language and country code of the Unicode part of a version-2 text
+// description: the two bytes 0xFF 0xFF, packed as 0xFFFF.
+inline constexpr char V2UnicodeCode[3] = {'\xFF', '\xFF', '\0'};
+
+struct LocalizedEntry {
+    uint16_t Language;  // packed code
+    uint16_t Country;   // packed code
+    uint32_t Offset;    // byte offset of the text in the pool
+    uint32_t Length;    // bytes (two per 16-bit unit), no terminator
+};
+
+// Texts in several languages. Every text lies in the one pool of 16-bit
+// units, one after the other and without terminators; at most one entry per
+// language and country pair.
+struct MultiLocalizedUnicode {
+    EngineContext* Context;
+    uint32_t Capacity;         // allocated entries (at least 1)
+    uint32_t Count;            // entries in use, in insertion order
+    LocalizedEntry* Entries;
+    uint32_t PoolSize;         // bytes allocated for the pool
+    uint32_t PoolUsed;         // bytes in use; every entry lies within them
+    uint16_t* Pool;            // null until the first text
+};
+
+// An empty list with room for `expectedEntries` entries (0 means 2).
+MultiLocalizedUnicode* NewMultiLocalizedUnicode(EngineContext* context, uint32_t expectedEntries);
+// A deep copy (entries and the used part of the pool); null gives null.
+MultiLocalizedUnicode* CopyMultiLocalizedUnicode(const MultiLocalizedUnicode* list);
+// Null is ignored.
+void DestroyMultiLocalizedUnicode(MultiLocalizedUnicode* list);
+
+// Store a text under a language and country. Refused for a null list or
+// text and when the pair already has a text. The ASCII setter stores each
+// byte as one unit of the same value (0..255); the wide setter stores the
+// units before the terminator. An empty text is stored as one zero unit.
+bool SetLocalizedAscii(MultiLocalizedUnicode* list, const char language[3],
+                       const char country[3], const char* text);
+bool SetLocalizedWide(MultiLocalizedUnicode* list, const char language[3],
+                      const char country[3], const char16_t* text);
+
+// Both getters use the text of the first entry with this language and
+// country, else of the first entry with this language, else of entry 0; 0
+// when the list is null or has no text there.
+// ASCII: units 0xFF and above become '?'. Without a buffer the result is
+// the text's unit count + 1; otherwise the text is cut to bufferSize - 1
+// characters and terminated, and the result is the characters copied + 1
+// (0 for a buffer size of 0).
+uint32_t GetLocalizedAscii(const MultiLocalizedUnicode* list, const char language[3],
+                           const char country[3], char* buffer, uint32_t bufferSize);
+// Wide: sizes in bytes. Without a buffer the result is the text's byte
+// length + 2; otherwise the text is cut to bufferBytes - 2 bytes and a zero
+// unit follows it, and the result is the bytes copied + 2 (0 for a buffer
+// below 2 bytes).
+uint32_t GetLocalizedWide(const MultiLocalizedUnicode* list, const char language[3],
+                          const char country[3], char16_t* buffer, uint32_t bufferBytes);
+
+// ---- Named colours
+constexpr uint32_t MaxNamedColorChannels = 16;  // device values per colour
+constexpr uint32_t NamedColorNameSize = 256;    // 255 characters and the terminator
+constexpr uint32_t NamedColorAffixSize = 33;    // prefix or suffix: 32 and the terminator
+constexpr uint32_t MaxNamedColors = 65536;      // the most colours a list holds
+
+struct NamedColor {
+    char Name[NamedColorNameSize];  // always terminated
+    uint16_t Pcs[3];
+    uint16_t DeviceValues[MaxNamedColorChannels];  // the first ColorantCount are used
+};
+
+// Named colours (and colorant tables, whose colours have no device values).
+struct NamedColorList {
+    uint32_t Count;
+    uint32_t Capacity;
+    uint32_t ColorantCount;  // 0..MaxNamedColorChannels
+    char Prefix[NamedColorAffixSize];
+    char Suffix[NamedColorAffixSize];
+    NamedColor* Entries;
+    EngineContext* Context;
+};
+
+// An empty list with room for at least `expectedCount` colours; prefix and
+// suffix (null: empty) keep at most 32 characters. Null when the colorant
+// count exceeds MaxNamedColorChannels or the expected count MaxNamedColors.
+NamedColorList* NewNamedColorList(EngineContext* context, uint32_t expectedCount,
+                                  uint32_t colorantCount, const char* prefix,
+                                  const char* suffix);
+// Appends a colour: the name cut to 255 characters (null: empty), missing
+// PCS or device values as zeros (deviceValues holds ColorantCount values).
+// False for a null list and when the list is full (MaxNamedColors) or
+// cannot grow.
+bool AddNamedColor(NamedColorList* list, const char* name, const uint16_t pcs[3],
+                   const uint16_t deviceValues[]);
+// Copies colour `index` into every non-null output: name (NamedColorNameSize
+// bytes), prefix and suffix (NamedColorAffixSize bytes each), 3 PCS values,
+// ColorantCount device values. False for a null list or an index not below
+// Count.
+bool GetNamedColor(const NamedColorList* list, uint32_t index, char* name, char* prefix,
+                   char* suffix, uint16_t pcs[3], uint16_t deviceValues[]);
+uint32_t CountNamedColors(const NamedColorList* list);  // 0 for null
+// A deep copy with the same capacity; null gives null.
+NamedColorList* CopyNamedColorList(const NamedColorList* list);
+void DestroyNamedColorList(NamedColorList* list);  // null is ignored
+
+// An "ncl " stage over a private copy of the list: 1 input, the colour index
+// (input x 65535 + 0.5, saturated); 3 outputs, the colour's PCS values
+// (usePcs), or ColorantCount outputs, its device values, each / 65535. An
+// index not below Count reports "Color %d out of range" (OutOfRange) and
+// gives zeros. Null for a null list, and for device values of a list
+// without colorants.
+PipelineStage* NewNamedColorStage(const NamedColorList* list, bool usePcs);
+
+// ---- Dictionaries
+// Texts are 16-bit and zero-terminated; every text and localized text of an
+// entry is the entry's own copy.
+struct DictionaryEntry {
+    DictionaryEntry* Next;
+    MultiLocalizedUnicode* DisplayName;   // or null
+    MultiLocalizedUnicode* DisplayValue;  // or null
+    char16_t* Name;
+    char16_t* Value;  // or null
+};
+
+// Name/value pairs listed newest first.
+struct Dictionary {
+    DictionaryEntry* Head;
+    EngineContext* Context;
+};
+
+Dictionary* NewDictionary(EngineContext* context);
+// Inserts copies at the head. False for a null dictionary or name.
+bool AddDictionaryEntry(Dictionary* dictionary, const char16_t* name, const char16_t* value,
+                        const MultiLocalizedUnicode* displayName,
+                        const MultiLocalizedUnicode* displayValue);
+// Iteration from the newest entry; null at the end (and for null).
+const DictionaryEntry* FirstDictionaryEntry(const Dictionary* dictionary);
+const DictionaryEntry* NextDictionaryEntry(const DictionaryEntry* entry);
+// Adds the entries to a new dictionary in listing order, so the copy lists
+// them in reverse. Null gives null.
+Dictionary* CopyDictionary(const Dictionary* dictionary);
+void DestroyDictionary(Dictionary* dictionary);  // null is ignored
+
+// ---- Profile sequences
+constexpr uint32_t MaxProfileSequenceCount = 255;
+
+// One profile of a chain. The texts are owned (or null).
+struct ProfileSequenceEntry {
+    uint32_t DeviceManufacturer;
+    uint32_t DeviceModel;
+    uint64_t Attributes;
+    uint32_t Technology;  // a technology signature
+    uint8_t ProfileId[16];
+    MultiLocalizedUnicode* Manufacturer;
+    MultiLocalizedUnicode* Model;
+    MultiLocalizedUnicode* Description;
+};
+
+struct ProfileSequenceDescription {
+    uint32_t Count;  // 1..MaxProfileSequenceCount
+    EngineContext* Context;
+    ProfileSequenceEntry* Entries;
+};
+
+// `count` entries with zero fields and no texts; null for a count of 0 or
+// above MaxProfileSequenceCount.
+ProfileSequenceDescription* NewProfileSequenceDescription(EngineContext* context,
+                                                          uint32_t count);
+// A deep copy, texts included; null gives null.
+ProfileSequenceDescription* CopyProfileSequenceDescription(
+    const ProfileSequenceDescription* sequence);
+void DestroyProfileSequenceDescription(ProfileSequenceDescription* sequence);  // null ignored
+// (end of section: containers)
+
+// ---------------------------------------------------------------------------
+// Tag types: plain types
+// (section: tagtypes)
+// (end of section: tagtypes)
+
+// ---------------------------------------------------------------------------
+// Tag types: LUT and multi-process elements
+// (section: luttypes)
+// (end of section: luttypes)
+
+// ---------------------------------------------------------------------------
+// Profile readers
+// (section: readers)
+// (end of section: readers)
+
+// ---------------------------------------------------------------------------
+// Built-in profiles
+// (section: builtin)
+// (end of section: builtin)
+
+// ---------------------------------------------------------------------------
 // Small helpers
 
 // The four letters of a signature, high byte first, and a terminating zero.

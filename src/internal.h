@@ -597,6 +597,12 @@ uint32_t DecideDescriptionType(double iccVersion, const void* object);
 // n x a^b for the size of a grid table: 0 when n or a is 0, 0xFFFFFFFF when
 // the product does not fit 32 bits.
 uint32_t GridSizeChecked(uint32_t n, uint32_t a, uint32_t b);
+
+// A signature's four letters for messages: SignatureText(sig).Text.
+struct SignatureText {
+    char Text[5];
+    explicit SignatureText(uint32_t signature) { SignatureToText(Text, signature); }
+};
 // (end of section: tagreg)
 
 // ---------------------------------------------------------------------------
@@ -670,6 +676,42 @@ TagTypeOps WorkingTypeOps(const ProfileHandle* profile, const TagTypeOps* row);
 // read as a number in base `to`.
 uint32_t RebaseDigits(uint32_t value, uint32_t from, uint32_t to);
 // (end of section: profile)
+
+// ---------------------------------------------------------------------------
+// Named colours, localized texts, dictionaries, profile sequences
+// (section: containers)
+// Appends `byteLength` bytes of 16-bit units (copied byte for byte, so
+// `units` need not be aligned) as the text of a packed language and country
+// code. False for a null list, for units missing when bytes are asked for,
+// when the pair already has a text, and when the entries (doubling) or the
+// pool (256 bytes, then doubling, below 2^31 bytes) cannot grow.
+bool AddLocalizedEntry(MultiLocalizedUnicode* list, uint32_t byteLength, const void* units,
+                       uint16_t language, uint16_t country);
+// A deep copy whose memory comes from `context`: a container copies the
+// texts it takes into its own context.
+MultiLocalizedUnicode* CopyLocalizedInto(EngineContext* context,
+                                         const MultiLocalizedUnicode* list);
+// (end of section: containers)
+
+// ---------------------------------------------------------------------------
+// Tag types: plain types
+// (section: tagtypes)
+// (end of section: tagtypes)
+
+// ---------------------------------------------------------------------------
+// Tag types: LUT and multi-process elements
+// (section: luttypes)
+// (end of section: luttypes)
+
+// ---------------------------------------------------------------------------
+// Profile readers
+// (section: readers)
+// (end of section: readers)
+
+// ---------------------------------------------------------------------------
+// Built-in profiles
+// (section: builtin)
+// (end of section: builtin)
 
 // ---------------------------------------------------------------------------
 // Locale-free text: numbers in messages and files never follow the user's
