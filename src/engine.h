@@ -1297,6 +1297,78 @@ void DestroyProfileSequenceDescription(ProfileSequenceDescription* sequence);  /
 // ---------------------------------------------------------------------------
 // Tag types: plain types
 // (section: tagtypes)
+// The objects LoadTag returns, and StoreTag takes, for the plain tag types
+// that have no record of their own elsewhere:
+//   'XYZ '                  XyzColor
+//   'chrm'                  Primaries (each Y is 1.0 once read)
+//   'clro'                  ColorantOrder
+//   'sf32', 'uf32'          an array of doubles (as many as the tag needs)
+//   'sig '                  uint32_t
+//   'dtim'                  tm (broken-down date and time)
+//   'meas'                  MeasurementRecord
+//   'view'                  ViewingConditions
+//   'data'                  DataBlock
+//   'cicp'                  VideoSignalCode
+//   'scrn'                  ScreeningRecord
+//   'text', 'desc', 'mluc', 'crdi'   MultiLocalizedUnicode
+//   'curv', 'para'          ToneCurve
+// A 'text' tag holds the text without language and country; a 'desc' tag
+// that text and, when present, its Unicode form under V2UnicodeCode for both
+// codes; a 'crdi' tag the product name and the four CRD names under language
+// "PS" and the countries "nm", "#0", "#1", "#2" and "#3".
+
+// The order in which colorants are laid down; unused entries are 0xFF.
+constexpr uint32_t MaxColorantOrderEntries = 16;
+struct ColorantOrder {
+    uint8_t Order[MaxColorantOrderEntries];
+};
+
+struct MeasurementRecord {
+    uint32_t Observer;
+    XyzColor Backing;
+    uint32_t Geometry;
+    double Flare;
+    uint32_t IlluminantType;
+};
+
+struct ViewingConditions {
+    XyzColor IlluminantXyz;
+    XyzColor SurroundXyz;
+    uint32_t IlluminantType;
+};
+
+// Length bytes of private data; the bytes continue past the record, which
+// takes DataBlockBytes(Length) bytes in all.
+struct DataBlock {
+    uint32_t Length;
+    uint32_t Flags;  // 0 ASCII, 1 binary
+    uint8_t Bytes[1];
+};
+constexpr size_t DataBlockBytes(uint32_t length)
+{
+    return offsetof(DataBlock, Bytes) + (length > 0 ? size_t(length) : size_t(1));
+}
+
+// Halftone screening: ChannelCount of the channels are used.
+constexpr uint32_t MaxScreeningChannels = 16;
+struct ScreeningChannel {
+    double Frequency;
+    double ScreenAngle;
+    uint32_t SpotShape;
+};
+struct ScreeningRecord {
+    uint32_t Flag;
+    uint32_t ChannelCount;
+    ScreeningChannel Channels[MaxScreeningChannels];
+};
+
+// Coding-independent code points of a video signal.
+struct VideoSignalCode {
+    uint8_t ColourPrimaries;
+    uint8_t TransferCharacteristics;
+    uint8_t MatrixCoefficients;
+    uint8_t VideoFullRangeFlag;
+};
 // (end of section: tagtypes)
 
 // ---------------------------------------------------------------------------

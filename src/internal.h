@@ -696,6 +696,22 @@ MultiLocalizedUnicode* CopyLocalizedInto(EngineContext* context,
 // ---------------------------------------------------------------------------
 // Tag types: plain types
 // (section: tagtypes)
+// Texts embedded in other tag bodies (profile sequences): a type base, then
+// a 'desc', 'mluc' or 'text' body.
+//
+// ReadEmbeddedText reads one; `sizeLimit` is what the text may use, type
+// base included (a 'text' body takes all of it but the base). On success
+// the new text replaces *text (the old one is destroyed); on failure *text
+// is left as it was. Any other type fails.
+bool ReadEmbeddedText(TagTypeOps* self, ProfileStream* stream, MultiLocalizedUnicode** text,
+                      uint32_t sizeLimit);
+// WriteEmbeddedText writes a type base and an 'mluc' body when the working
+// copy's IccVersion is 4.0 or more, else a 'desc' body. The 'desc' body ends
+// after its ScriptCode bytes, without the zero padding a 'desc' tag gets, so
+// that a reader finds the next field right after it. A null text is written
+// as an empty one.
+bool WriteEmbeddedText(TagTypeOps* self, ProfileStream* stream,
+                       const MultiLocalizedUnicode* text);
 // (end of section: tagtypes)
 
 // ---------------------------------------------------------------------------
