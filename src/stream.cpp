@@ -67,11 +67,19 @@ uint32_t FileTell(ProfileStream* stream)
     return uint32_t(position);
 }
 
+// UsedSpace is the furthest position reached by writing, as for memory
+// streams: bytes rewritten after a seek back (writers that fill in offsets
+// afterwards) must not count twice, or a save would see more bytes than it
+// laid out.
 bool FileWrite(ProfileStream* stream, uint32_t size, const void* data)
 {
     if (size == 0) return true;
-    stream->UsedSpace += size;
-    return std::fwrite(data, size, 1, FileOf(stream)) == 1;
+    FILE* file = FileOf(stream);
+    if (std::fwrite(data, size, 1, file) != 1) return false;
+    const off_t end = ftello(file);
+    if (end < 0 || uint64_t(end) > UINT32_MAX) return false;
+    if (uint32_t(end) > stream->UsedSpace) stream->UsedSpace = uint32_t(end);
+    return true;
 }
 
 bool FileClose(ProfileStream* stream)
@@ -297,6 +305,10 @@ ProfileStream* NewStdioStream(EngineContext* context, FILE* file)
     ProfileStream* stream = NewStreamRecord(context);
     if (!stream) return nullptr;
     SetFileOperations(stream, file, ReportedLength(length));
+    // Writing continues from where the caller left the stream; positions
+    // (and so UsedSpace) are absolute offsets in the file.
+    const off_t start = ftello(file);
+    stream->UsedSpace = (start > 0 && uint64_t(start) <= UINT32_MAX) ? uint32_t(start) : 0;
     return stream;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using test::CgatsPtr;
 using test::CgatsTableText;
-using test::CgatsTempDir;
+using test::TempDir;
 using test::ParseCgats;
 using test::ReportCollector;
 using test::ScopedContext;
@@ -342,9 +342,9 @@ TEST(CgatsLoad, MemoryTextEndsAtItsLengthOrAZeroByte)
 
 TEST(CgatsLoad, FileMessagesNameTheFileAndLine)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    const std::string path = dir.file("list.it8");
+    const std::string path = dir.File("list.it8");
     WriteTextFile(path, "CGATS.17\nNUMBER_OF_FIELDS 1\nNUMBER_OF_FIELDS 5\nNUMBER_OF_SETS 1\n"
                         "BEGIN_DATA_FORMAT\nA\nEND_DATA_FORMAT\nBEGIN_DATA\n0x10\nEND_DATA\n");
     ScopedContext ctx;
@@ -358,24 +358,24 @@ TEST(CgatsLoad, FileMessagesNameTheFileAndLine)
 
 TEST(CgatsLoad, MissingOrSpecialFilesAreRefused)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
     ScopedContext ctx;
     ReportCollector global(nullptr);
-    const std::string missing = dir.file("missing.it8");
+    const std::string missing = dir.File("missing.it8");
     EXPECT_EQ(CgatsPtr(LoadCgatsFile(ctx, missing.c_str())), nullptr);
     EXPECT_EQ(global.last(), "File '" + missing + "' not found");
     EXPECT_EQ(global.lastCode(), ErrorCode::FileError);
 
     // Neither a FIFO (whose open would wait for a writer) nor a directory.
-    const std::string fifo = dir.file("fifo");
+    const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(CgatsPtr(LoadCgatsFile(ctx, fifo.c_str())), nullptr);
     EXPECT_EQ(CgatsPtr(LoadCgatsFile(ctx, dir.path().c_str())), nullptr);
 
     // A file that is not CGATS text is refused without a report.
     global.clear();
-    const std::string binary = dir.file("binary.bin");
+    const std::string binary = dir.File("binary.bin");
     WriteTextFile(binary, Bytes("II*\0\x08\0\0\0\x10\0\xfe\0\x04\0\n", 15));
     EXPECT_EQ(CgatsPtr(LoadCgatsFile(ctx, binary.c_str())), nullptr);
     EXPECT_TRUE(global.empty()) << global.last();
@@ -389,15 +389,15 @@ const char* const DataTail = "NUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 1\nBEGIN_DATA_F
 
 TEST(CgatsInclude, RelativeNamesFollowTheIncludingFile)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    WriteTextFile(dir.file("main.it8"),
+    WriteTextFile(dir.File("main.it8"),
                   std::string("CGATS.17\n.INCLUDE \"sub/part.txt\"\n") + DataTail);
-    WriteTextFile(dir.file("sub/part.txt"), "FROM_PART 1\n$include 'more.txt'\nAFTER_MORE 3\n");
-    WriteTextFile(dir.file("sub/more.txt"), "FROM_MORE 2");
+    WriteTextFile(dir.File("sub/part.txt"), "FROM_PART 1\n$include 'more.txt'\nAFTER_MORE 3\n");
+    WriteTextFile(dir.File("sub/more.txt"), "FROM_MORE 2");
     ScopedContext ctx;
     ReportCollector reports(ctx);
-    CgatsPtr doc(LoadCgatsFile(ctx, dir.file("main.it8").c_str()));
+    CgatsPtr doc(LoadCgatsFile(ctx, dir.File("main.it8").c_str()));
     ASSERT_NE(doc, nullptr) << reports.last();
     EXPECT_TRUE(reports.empty()) << reports.last();
     EXPECT_STREQ(GetCgatsPropertyText(doc.get(), "FROM_PART"), "1");
@@ -407,14 +407,14 @@ TEST(CgatsInclude, RelativeNamesFollowTheIncludingFile)
 }
 
 // Main includes f1, f1 includes f2, ... up to f<depth>.
-void WriteIncludeChain(const CgatsTempDir& dir, int depth)
+void WriteIncludeChain(const TempDir& dir, int depth)
 {
-    WriteTextFile(dir.file("main.it8"), std::string("CGATS.17\n.INCLUDE \"f1.txt\"\n") + DataTail);
+    WriteTextFile(dir.File("main.it8"), std::string("CGATS.17\n.INCLUDE \"f1.txt\"\n") + DataTail);
     for (int k = 1; k <= depth; ++k) {
         std::string text;
         if (k < depth) text += ".INCLUDE \"f" + std::to_string(k + 1) + ".txt\"\n";
         text += "DEPTH_" + std::to_string(k) + " " + std::to_string(k) + "\n";
-        WriteTextFile(dir.file("f" + std::to_string(k) + ".txt"), text);
+        WriteTextFile(dir.File("f" + std::to_string(k) + ".txt"), text);
     }
 }
 
@@ -422,42 +422,42 @@ TEST(CgatsInclude, NineteenOpenIncludesAreTheLimit)
 {
     ScopedContext ctx;
     {
-        CgatsTempDir dir;
+        TempDir dir;
         ASSERT_TRUE(dir.ok());
         WriteIncludeChain(dir, 19);
         ReportCollector reports(ctx);
-        CgatsPtr doc(LoadCgatsFile(ctx, dir.file("main.it8").c_str()));
+        CgatsPtr doc(LoadCgatsFile(ctx, dir.File("main.it8").c_str()));
         ASSERT_NE(doc, nullptr) << reports.last();
         EXPECT_TRUE(reports.empty()) << reports.last();
         for (int k = 1; k <= 19; ++k)
             EXPECT_DOUBLE_EQ(GetCgatsPropertyNumber(doc.get(), ("DEPTH_" + std::to_string(k)).c_str()),
                              k);
     }
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
     WriteIncludeChain(dir, 20);
     ReportCollector reports(ctx);
-    CgatsPtr doc(LoadCgatsFile(ctx, dir.file("main.it8").c_str()));
+    CgatsPtr doc(LoadCgatsFile(ctx, dir.File("main.it8").c_str()));
     // The input ends at the directive; nothing after it was read.
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(reports.last(), dir.file("f19.txt") + ": Line 2, Too many recursion levels");
+    EXPECT_EQ(reports.last(), dir.File("f19.txt") + ": Line 2, Too many recursion levels");
     EXPECT_EQ(GetCgatsPropertyText(doc.get(), "DEPTH_1"), nullptr);
 }
 
 TEST(CgatsInclude, ProblemsEndTheInput)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    WriteTextFile(dir.file("loop.txt"), ".INCLUDE \"loop.txt\"\n");
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    WriteTextFile(dir.File("loop.txt"), ".INCLUDE \"loop.txt\"\n");
     struct Case {
         std::string Directive;
         std::vector<std::string> Messages;
     };
     const std::string longName(300, 'n');
     const Case cases[] = {
-        {".INCLUDE \"nope.txt\"", {"File " + dir.file("nope.txt") + " not found"}},
-        {".INCLUDE \"fifo\"", {"File " + dir.file("fifo") + " is not a regular file"}},
+        {".INCLUDE \"nope.txt\"", {"File " + dir.File("nope.txt") + " not found"}},
+        {".INCLUDE \"fifo\"", {"File " + dir.File("fifo") + " is not a regular file"}},
         {".INCLUDE \"/dev/zero\"", {"File /dev/zero is not a regular file"}},
         {".INCLUDE bare.txt", {"String expected", "Filename expected"}},
         {".INCLUDE \"" + longName + "\"", {"File path too long"}},
@@ -466,9 +466,9 @@ TEST(CgatsInclude, ProblemsEndTheInput)
     };
     ScopedContext ctx;
     for (const Case& c : cases) {
-        WriteTextFile(dir.file("main.it8"), "CGATS.17\nBEFORE 1\n" + c.Directive + "\nAFTER 2\n");
+        WriteTextFile(dir.File("main.it8"), "CGATS.17\nBEFORE 1\n" + c.Directive + "\nAFTER 2\n");
         ReportCollector reports(ctx);
-        CgatsPtr doc(LoadCgatsFile(ctx, dir.file("main.it8").c_str()));
+        CgatsPtr doc(LoadCgatsFile(ctx, dir.File("main.it8").c_str()));
         ASSERT_NE(doc, nullptr) << c.Directive;
         EXPECT_STREQ(GetCgatsPropertyText(doc.get(), "BEFORE"), "1");
         EXPECT_EQ(GetCgatsPropertyText(doc.get(), "AFTER"), nullptr) << c.Directive;
@@ -479,12 +479,12 @@ TEST(CgatsInclude, ProblemsEndTheInput)
 
 TEST(CgatsInclude, MemoryDocumentsOpenNoFiles)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    WriteTextFile(dir.file("part.txt"), "FROM_FILE 1\n");
+    WriteTextFile(dir.File("part.txt"), "FROM_FILE 1\n");
     ScopedContext ctx;
     ReportCollector reports(ctx);
-    CgatsPtr doc = ParseCgats(ctx, "CGATS.17\nBEFORE 1\n.INCLUDE \"" + dir.file("part.txt") +
+    CgatsPtr doc = ParseCgats(ctx, "CGATS.17\nBEFORE 1\n.INCLUDE \"" + dir.File("part.txt") +
                                        "\"\nAFTER 2\n");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(reports.last(),
@@ -496,10 +496,10 @@ TEST(CgatsInclude, MemoryDocumentsOpenNoFiles)
 
 TEST(CgatsInclude, NameWithoutDirectoryIncludesFromTheWorkingDirectory)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    WriteTextFile(dir.file("main.it8"), "CGATS.17\n.INCLUDE \"part.txt\"\n");
-    WriteTextFile(dir.file("part.txt"), "FROM_PART 1\n");
+    WriteTextFile(dir.File("main.it8"), "CGATS.17\n.INCLUDE \"part.txt\"\n");
+    WriteTextFile(dir.File("part.txt"), "FROM_PART 1\n");
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
@@ -513,11 +513,11 @@ TEST(CgatsInclude, NameWithoutDirectoryIncludesFromTheWorkingDirectory)
 
 TEST(CgatsInclude, IncludesBesideALongFileNameAreRefusedNotGuessed)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
     // The main file's name is longer than an include entry holds: its
     // directory cannot be known from the name kept.
-    const std::string deep = dir.file(std::string(200, 'd') + "/" + std::string(60, 'e'));
+    const std::string deep = dir.File(std::string(200, 'd') + "/" + std::string(60, 'e'));
     WriteTextFile(deep + "/main.it8", "CGATS.17\nBEFORE 1\n.INCLUDE \"part.txt\"\n");
     WriteTextFile(deep + "/part.txt", "FROM_PART 1\n");
     ASSERT_GT((deep + "/main.it8").size(), 255u);
@@ -564,9 +564,9 @@ TEST(CgatsHostile, HugeCountsAreRefused)
 
 TEST(CgatsHostile, HundredMegabyteTokenStopsTheFile)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
-    const std::string path = dir.file("huge.it8");
+    const std::string path = dir.File("huge.it8");
     {
         FILE* out = std::fopen(path.c_str(), "wb");
         ASSERT_NE(out, nullptr);

@@ -44,28 +44,9 @@ inline std::string CgatsTableText(const std::vector<std::string>& columns,
 }
 
 // A directory removed with everything in it at the end of the scope.
-class CgatsTempDir {
-public:
-    CgatsTempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cgats-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~CgatsTempDir()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    CgatsTempDir(const CgatsTempDir&) = delete;
-    CgatsTempDir& operator=(const CgatsTempDir&) = delete;
 
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+// Older name of the shared temporary directory.
+using CgatsTempDir = TempDir;
 
 inline void WriteTextFile(const std::string& path, const std::string& content)
 {

@@ -13,7 +13,7 @@ namespace {
 
 using test::CgatsPtr;
 using test::CgatsTableText;
-using test::CgatsTempDir;
+using test::TempDir;
 using test::ParseCgats;
 using test::ReadTextFile;
 using test::ReportCollector;
@@ -22,9 +22,9 @@ using test::ScopedContext;
 // Saves into a temporary file and returns its bytes.
 std::string SaveToText(CgatsHandle* doc, bool expectedResult = true)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     if (!dir.ok()) return "<no temp dir>";
-    const std::string path = dir.file("out.it8");
+    const std::string path = dir.File("out.it8");
     EXPECT_EQ(SaveCgatsFile(doc, path.c_str()), expectedResult);
     return ReadTextFile(path);
 }
@@ -243,9 +243,9 @@ TEST(CgatsWriter, CellsThatWouldNotReadBackAreQuoted)
         CgatsPtr doc = ParseCgats(ctx, CgatsTableText({"SAMPLE_ID", "VALUE"}, {{"P1", "0"}}));
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(SetCgatsCellText(doc.get(), "P1", "VALUE", c.Cell.c_str())) << c.Cell;
-        CgatsTempDir dir;
+        TempDir dir;
         ASSERT_TRUE(dir.ok());
-        const std::string path = dir.file("cell.it8");
+        const std::string path = dir.File("cell.it8");
         ASSERT_TRUE(SaveCgatsFile(doc.get(), path.c_str()));
         const std::string text = ReadTextFile(path);
         EXPECT_NE(text.find("\n P1\t" + c.Written + "\n"), std::string::npos) << c.Cell << "\n" << text;
@@ -501,10 +501,10 @@ struct LocaleGuard {
 
 TEST(CgatsLocale, DecimalCommaLocaleChangesNoNumber)
 {
-    CgatsTempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
     const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+        "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
     LocaleGuard guard;

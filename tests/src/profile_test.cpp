@@ -20,6 +20,7 @@ namespace {
 
 using test::ReportCollector;
 using test::ScopedContext;
+using test::TempDir;
 
 constexpr uint32_t Wtpt = FourCC("wtpt");
 constexpr uint32_t Bkpt = FourCC("bkpt");
@@ -155,26 +156,6 @@ void ExpectXyz(const XyzColor& actual, int32_t x, int32_t y, int32_t z)
     EXPECT_EQ(actual.Z, z / 65536.0);
 }
 
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/profile-test-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-    }
-    ~TempDir()
-    {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    bool ok() const { return !path_.empty(); }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 PluginHeader Header(PluginType type)
 {

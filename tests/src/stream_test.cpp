@@ -19,41 +19,8 @@ namespace {
 
 using test::ReportCollector;
 using test::ScopedContext;
+using test::TempDir;
 
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/streams-test-XXXXXX";
-        if (mkdtemp(pattern)) path_ = pattern;
-    }
-    ~TempDir()
-    {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-    // Writes `bytes` to a new file and returns its path.
-    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        const std::string file = File(name);
-        FILE* f = std::fopen(file.c_str(), "wb");
-        if (f) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        return file;
-    }
-
-private:
-    std::string path_;
-};
 
 std::vector<uint8_t> Counting(size_t n)
 {
@@ -126,6 +93,38 @@ TEST(FileStream, CloseOnExecLetterReachesTheOpenMode)
         EXPECT_EQ((flags & FD_CLOEXEC) != 0, c.closeOnExec);
         EXPECT_TRUE(CloseProfileStream(stream));
     }
+}
+
+// Writers that fill in offsets afterwards seek back and rewrite: the used
+// space is the furthest position written, for files as for memory, and a C
+// stream handed over mid-file counts from where it stands.
+TEST(FileStream, RewritesAfterSeekingBackDoNotCountTwice)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    ScopedContext context;
+    const std::vector<uint8_t> bytes = Counting(8);
+
+    ProfileStream* out = NewFileStream(context, dir.File("seek.icc").c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->Write(out, 8, bytes.data()));
+    ASSERT_TRUE(out->Seek(out, 2));
+    EXPECT_TRUE(out->Write(out, 2, bytes.data()));
+    EXPECT_EQ(out->UsedSpace, 8u);
+    ASSERT_TRUE(out->Seek(out, 8));
+    EXPECT_TRUE(out->Write(out, 4, bytes.data()));
+    EXPECT_EQ(out->UsedSpace, 12u);
+    EXPECT_TRUE(CloseProfileStream(out));
+
+    FILE* f = std::fopen(dir.File("mid.icc").c_str(), "w+b");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, 5, f);
+    ProfileStream* c = NewStdioStream(context, f);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->UsedSpace, 5u);
+    EXPECT_TRUE(c->Write(c, 3, bytes.data()));
+    EXPECT_EQ(c->UsedSpace, 8u);
+    EXPECT_TRUE(CloseProfileStream(c));
 }
 
 TEST(FileStream, WrittenBytesReadBackWithLengthAndName)

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -185,6 +187,42 @@ inline int WalkAllocationFailures(const std::function<bool()>& attempt)
     ADD_FAILURE() << "never succeeded";
     return failures;
 }
+
+// A fresh directory under the system's temporary folder, removed with
+// everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "palavex-test-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    bool ok() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+    // Writes `bytes` to a new file and returns its path.
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::string file = File(name);
+        if (FILE* f = std::fopen(file.c_str(), "wb")) {
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return file;
+    }
+
+private:
+    std::string path_;
+};
 
 // The directory of the shared profile corpus, or empty when it is absent.
 inline std::string CorpusDir()
