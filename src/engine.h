@@ -1379,11 +1379,118 @@ struct VideoSignalCode {
 // ---------------------------------------------------------------------------
 // Profile readers
 // (section: readers)
+// What an open profile offers the linker and the transforms. Intents are the
+// four ICC rendering intents: 0 perceptual, 1 relative colorimetric,
+// 2 saturation, 3 absolute colorimetric (which uses the relative
+// colorimetric tables). Every pipeline returned is the caller's own copy,
+// framed so that device values and the PCS are in the engine's 0..1
+// encodings ("unit" Lab and XYZ); the profile's tag objects are never
+// modified. Readers return null (or false) when a tag they need is missing
+// or cannot be loaded, or a stage cannot be made.
+
+// Directions of HasIntentLut and CanUseIntent.
+namespace IntentDirection {
+constexpr uint32_t Input = 0;     // device to PCS
+constexpr uint32_t Output = 1;    // PCS to device
+constexpr uint32_t Proofing = 2;  // input with the intent, output relative colorimetric
+}  // namespace IntentDirection
+
+// Information texts of ReadInfoTextWide and ReadInfoTextAscii.
+namespace InfoText {
+constexpr uint32_t Description = 0;   // 'desc'
+constexpr uint32_t Manufacturer = 1;  // 'dmnd'
+constexpr uint32_t Model = 2;         // 'dmdd'
+constexpr uint32_t Copyright = 3;     // 'cprt'
+}  // namespace InfoText
+
+// Device to PCS: a named-colour profile gives the colour-index-to-PCS
+// pipeline; otherwise the intent's float table (D2Bx), else its 16-bit table
+// (A2Bx, else A2B0), else the gray or matrix-shaper model.
+ColorPipeline* ReadInputPipeline(ProfileHandle* profile, uint32_t intent);
+// PCS to device: the intent's float table (B2Dx), else its 16-bit table
+// (B2Ax, else B2A0), else the inverse gray or matrix-shaper model.
+ColorPipeline* ReadOutputPipeline(ProfileHandle* profile, uint32_t intent);
+// Device links and abstract profiles: the intent's D2Bx, else D2B0, else its
+// A2Bx, else A2B0. Null for an intent above 3.
+ColorPipeline* ReadDeviceLinkPipeline(ProfileHandle* profile, uint32_t intent);
+// The RGB matrix-shaper model from rXYZ/gXYZ/bXYZ and rTRC/gTRC/bTRC, and
+// its inverse (null when a tag is missing or the matrix is singular).
+ColorPipeline* MatrixShaperToPcs(ProfileHandle* profile);
+ColorPipeline* MatrixShaperFromPcs(ProfileHandle* profile);
+// Makes every three-input grid table of the pipeline interpolate trilinearly.
+void UseTrilinearForClut(ColorPipeline* pipeline);
+
+// The media white: D50 without a 'wtpt' (or one that cannot be loaded) and
+// for version-2 display profiles, else the 'wtpt' value. False only for null
+// arguments.
+bool ReadMediaWhite(XyzColor* out, ProfileHandle* profile);
+// The 'chad' matrix; without one the identity, or for a version-2 display
+// profile with a 'wtpt' the Bradford adaptation from that white to D50.
+// False (out is the identity) when that adaptation cannot be computed.
+bool ReadAdaptationMatrix(Matrix3x3* out, ProfileHandle* profile);
+
+// A sequence description of `count` profiles (1..255): their identities and
+// copies of their 'dmnd', 'dmdd' and 'desc' texts, in `context`.
+ProfileSequenceDescription* DescribeProfileChain(EngineContext* context, uint32_t count,
+                                                 ProfileHandle* const profiles[]);
+// Stores the description as 'pseq' and, from version 4.0 on, also as 'psid'.
+bool WriteSequenceTags(ProfileHandle* profile, const ProfileSequenceDescription* sequence);
+
+// One of the InfoText texts, as GetLocalizedWide / GetLocalizedAscii give it;
+// 0 when the tag is absent or the info number unknown.
+uint32_t ReadInfoTextWide(ProfileHandle* profile, uint32_t info, const char language[3],
+                          const char country[3], char16_t* buffer, uint32_t bufferBytes);
+uint32_t ReadInfoTextAscii(ProfileHandle* profile, uint32_t info, const char language[3],
+                           const char country[3], char* buffer, uint32_t bufferSize);
+
+// Whether the profile has the 16-bit table of the intent in the direction (a
+// device link: whether the intent is its header intent). An unknown
+// direction is reported and answers false.
+bool HasIntentLut(ProfileHandle* profile, uint32_t intent, uint32_t direction);
+// HasIntentLut, else HasMatrixShaper.
+bool CanUseIntent(ProfileHandle* profile, uint32_t intent, uint32_t direction);
+// A gray profile with 'kTRC', or an RGB profile with its three colorants and
+// three curves.
+bool HasMatrixShaper(ProfileHandle* profile);
 // (end of section: readers)
 
 // ---------------------------------------------------------------------------
 // Built-in profiles
 // (section: builtin)
+// Profiles made in memory for colour spaces named rather than loaded. Each
+// returns a new profile the caller closes (null on failure, never a
+// half-built profile); its tags are written by the ordinary save. Every
+// builder's first two tags are 'desc' and 'cprt', and its header rendering
+// intent is 0. Builders without a context work in the global context.
+
+// Version 4.4 display profile, GRAY / XYZ: 'wtpt' from the white (when
+// given) and 'kTRC' the curve (when given).
+ProfileHandle* BuildGrayProfile(const XyYColor* white, const ToneCurve* curve);
+// Version 4.4 display profile, RGB / XYZ. With a white: 'wtpt' D50 and 'chad'
+// adapting the white to D50; with primaries too, the D50-adapted colorants.
+// With curves (an array of three): 'rTRC', and 'gTRC' / 'bTRC' as links to
+// it when they are the same curve object as the first. With primaries:
+// 'chrm'.
+ProfileHandle* BuildRgbProfileInContext(EngineContext* context, const XyYColor* white,
+                                        const Primaries* primaries,
+                                        const ToneCurve* const curves[3]);
+ProfileHandle* BuildRgbProfile(const XyYColor* white, const Primaries* primaries,
+                               const ToneCurve* const curves[3]);
+// sRGB: D65 white, the sRGB primaries and its piecewise curve.
+ProfileHandle* BuildSrgbProfile();
+// Lab identity abstract profiles: version 2.1 (A2B0 an identity 2-point
+// grid) and version 4.4 (A2B0 identity curves). A null white means D50.
+ProfileHandle* BuildLabV2ProfileInContext(EngineContext* context, const XyYColor* white);
+ProfileHandle* BuildLabV4Profile(const XyYColor* white);
+ProfileHandle* BuildLabV4ProfileInContext(EngineContext* context, const XyYColor* white);
+// XYZ identity abstract profile, version 4.4.
+ProfileHandle* BuildXyzProfile();
+ProfileHandle* BuildXyzProfileInContext(EngineContext* context);
+// A CMYK-to-CMYK device link that scales C, M and Y down wherever the total
+// ink (percent, 1..400; other limits are reported and clamped) is exceeded.
+// Any other colour space is refused.
+ProfileHandle* InkLimiting(EngineContext* context, ColorSpaceCode space, double limit);
+ProfileHandle* BuildInkLimitingLink(ColorSpaceCode space, double limit);
 // (end of section: builtin)
 
 // ---------------------------------------------------------------------------

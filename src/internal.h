@@ -712,6 +712,57 @@ bool ReadEmbeddedText(TagTypeOps* self, ProfileStream* stream, MultiLocalizedUni
 // as an empty one.
 bool WriteEmbeddedText(TagTypeOps* self, ProfileStream* stream,
                        const MultiLocalizedUnicode* text);
+
+// structured types
+// Position tables: `count` {offset u32, size u32} pairs, offsets counted
+// from the start of the tag (its type base), each naming one element of the
+// body. The caller reads or writes the count itself.
+//
+// The element routines get the caller's `cargo` and the element's index;
+// the stream stands at the element's first byte. A reader also gets the
+// element's size and must not read beyond it.
+using PositionElementReader = bool (*)(TagTypeOps* self, ProfileStream* stream, void* cargo,
+                                       uint32_t index, uint32_t size);
+using PositionElementWriter = bool (*)(TagTypeOps* self, ProfileStream* stream, void* cargo,
+                                       uint32_t index);
+
+// Reads the table at the stream's position, then each element in table
+// order. `tagStart` is the stream position of the type base of the tag (or
+// of the element, for a table inside an element) that holds the table, and
+// `bodySize` its size minus 8. Fails before allocating anything when the
+// table does not fit between the position and the end of the tag (or of the
+// stream), and fails when any element (offset and offset + size) does not
+// lie inside the body, or when an element routine fails.
+bool ReadPositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
+                       uint32_t tagStart, uint32_t bodySize, void* cargo,
+                       PositionElementReader element);
+// Writes `count` zero pairs at the stream's position, then the elements one
+// after the other, recording where each went; then it fills the table in and
+// returns the stream to the end of the last element. `tagStart` is the
+// stream position of the type base the offsets count from.
+bool WritePositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
+                        uint32_t tagStart, void* cargo, PositionElementWriter element);
+
+// The objects of the 'bfd ' and 'MHC2' tag types ('vcgt' is an array of
+// three ToneCurve pointers: red, green, blue).
+// Under-colour removal and black generation, with a description.
+struct UcrBgRecord {
+    ToneCurve* Ucr;
+    ToneCurve* Bg;
+    MultiLocalizedUnicode* Description;
+};
+
+// A display's hardware calibration: three curves of CurveEntries values, the
+// luminance range and a 3x4 matrix.
+struct Mhc2Record {
+    uint32_t CurveEntries;
+    double* RedCurve;
+    double* GreenCurve;
+    double* BlueCurve;
+    double MinLuminance;
+    double PeakLuminance;
+    double Matrix[3][4];
+};
 // (end of section: tagtypes)
 
 // ---------------------------------------------------------------------------
@@ -722,11 +773,39 @@ bool WriteEmbeddedText(TagTypeOps* self, ProfileStream* stream,
 // ---------------------------------------------------------------------------
 // Profile readers
 // (section: readers)
+// The tables of each intent (0..3). Absolute colorimetric uses the relative
+// colorimetric 16-bit tables but has float tables of its own.
+inline constexpr uint32_t DeviceToPcs16Tags[4] = {FourCC("A2B0"), FourCC("A2B1"),
+                                                  FourCC("A2B2"), FourCC("A2B1")};
+inline constexpr uint32_t DeviceToPcsFloatTags[4] = {FourCC("D2B0"), FourCC("D2B1"),
+                                                     FourCC("D2B2"), FourCC("D2B3")};
+inline constexpr uint32_t PcsToDevice16Tags[4] = {FourCC("B2A0"), FourCC("B2A1"),
+                                                  FourCC("B2A2"), FourCC("B2A1")};
+inline constexpr uint32_t PcsToDeviceFloatTags[4] = {FourCC("B2D0"), FourCC("B2D1"),
+                                                     FourCC("B2D2"), FourCC("B2D3")};
+
+// Matrix-shaper colorants are XYZ; the pipelines carry unit XYZ (XYZ divided
+// by MaxEncodableXyz), so the matrix is scaled by 32768 / 65535 and its
+// inverse by 65535 / 32768.
+inline constexpr double MatrixShaperInputScale = 0.5000076295109483;
+inline constexpr double MatrixShaperOutputScale = 1.999969482421875;
+// Gray to PCS (3 x 1 columns) and PCS to gray (1 x 3 rows).
+inline constexpr double GrayInputToXyz[3] = {0.4821073563744564, 0.5000076295109483,
+                                             0.41245629358358127};
+inline constexpr double GrayInputToLab[3] = {1.0, 1.0, 1.0};
+inline constexpr double GrayOutputFromXyz[3] = {0.0, 1.999969482421875, 0.0};
+inline constexpr double GrayOutputFromLab[3] = {1.0, 0.0, 0.0};
 // (end of section: readers)
 
 // ---------------------------------------------------------------------------
 // Built-in profiles
 // (section: builtin)
+// Stores 'desc' (the description) and 'cprt' ("No copyright, use freely"),
+// each a one-entry list in English (US); replaces both when present.
+bool WriteBuiltinTexts(ProfileHandle* profile, const char* description);
+// Stores a one-profile sequence ('pseq', and 'psid' from version 4.0 on)
+// whose manufacturer text is "Varnelo" and whose model text is `model`.
+bool WriteBuiltinSequence(ProfileHandle* profile, const char* model);
 // (end of section: builtin)
 
 // ---------------------------------------------------------------------------
