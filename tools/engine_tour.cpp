@@ -1,6 +1,5 @@
-// A short tour of what the engine can do so far: it makes a context with a
-// logger, registers a plug-in, allocates through the context and reports an
-// error. Run by the README's first command until the program exists.
+// A short tour of the engine's services: it makes a context with a logger,
+// registers a plug-in, allocates through the context and reports an error.
 #include "engine.h"
 
 #include <cstdio>
@@ -50,6 +49,6 @@ int main()
     std::printf("signature 0x6D667432 reads '%s'\n", text);
 
     cms::DestroyEngineContext(context);
-    std::printf("context destroyed. Profiles, curves and transforms come next.\n");
+    std::printf("context destroyed\n");
     return 0;
 }
