@@ -784,39 +784,35 @@ TEST(ProfileTags, FailedLoadsReportAndLetTheNextLoadTryAgain)
 
 TEST(ProfileTags, ATypeWithoutRoutinesFailsCleanly)
 {
-    // Some families of tag types may not be built yet; any such type must
-    // fail to load and to store without harm.
-    const TagRule* rules = BuiltinTagRules();
-    const TagRule* rule = nullptr;
-    for (uint32_t i = 0; i < BuiltinTagRuleCount && !rule; ++i) {
-        const TagTypeOps* row = FindTagTypeOps(nullptr, rules[i].AllowedTypes[0]);
-        if (row && !row->Read && !row->Duplicate && !rules[i].DecideType) rule = &rules[i];
-    }
-    if (!rule) GTEST_SKIP() << "every built-in tag type has its routines";
+    // A tag-type plug-in row without routines takes 'XYZ ' over in its
+    // context: such a type must fail to load and to store without harm, and
+    // its body is still copied raw by a save.
+    TagTypePlugin empty{};
+    empty.Base = Header(PluginType::TagType);
+    empty.Handler.Signature = FourCC("XYZ ");
+    ScopedContext context(&empty.Base);
+    ASSERT_NE(context.context, nullptr);
+    const uint32_t tag = FourCC("wtpt");
 
     IccImage image(1);
-    std::vector<uint8_t> body(40, 0);
-    const uint32_t type = rule->AllowedTypes[0];
-    for (int i = 0; i < 4; ++i) body[i] = uint8_t(type >> (24 - 8 * i));
-    image.AddTag(0, rule->Signature, body);
-    ProfilePtr p = Open(image.bytes);
+    std::vector<uint8_t> body(20, 0);
+    for (int i = 0; i < 4; ++i) body[i] = uint8_t(FourCC("XYZ ") >> (24 - 8 * i));
+    image.AddTag(0, tag, body);
+    ProfilePtr p = OpenIn(context, image.bytes);
     ASSERT_NE(p, nullptr);
-    ReportCollector reports(nullptr);
-    EXPECT_EQ(LoadTag(p.get(), rule->Signature), nullptr);
+    ReportCollector reports(context);
+    EXPECT_EQ(LoadTag(p.get(), tag), nullptr);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "(Internal) no handler for tag %x",
-                  unsigned(rule->Signature));
+    std::snprintf(expected, sizeof expected, "(Internal) no handler for tag %x", unsigned(tag));
     EXPECT_EQ(reports.last(), expected);
 
-    alignas(16) uint8_t anything[256] = {};
-    EXPECT_FALSE(StoreTag(p.get(), rule->Signature, anything));
-    EXPECT_EQ(reports.last(), "Unsupported type '" + Text(type) + "' for tag '" +
-                                  Text(rule->Signature) + "'");
-    // The body is still copied raw by a save.
+    const XyzColor white = {0.9642, 1.0, 0.8249};
+    EXPECT_FALSE(StoreTag(p.get(), tag, &white));
+    EXPECT_EQ(reports.last(), "Unsupported type 'XYZ ' for tag 'wtpt'");
     const auto entries = Directory(Save(p.get()));
-    const DirectoryEntry* e = FindEntry(entries, rule->Signature);
+    const DirectoryEntry* e = FindEntry(entries, tag);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Size, 40u);
+    EXPECT_EQ(e->Size, 20u);
 }
 
 TEST(ProfileTags, ACachedObjectOfAnotherTypeIsRefusedButKept)
