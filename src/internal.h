@@ -691,6 +691,11 @@ bool AddLocalizedEntry(MultiLocalizedUnicode* list, uint32_t byteLength, const v
 // texts it takes into its own context.
 MultiLocalizedUnicode* CopyLocalizedInto(EngineContext* context,
                                          const MultiLocalizedUnicode* list);
+// A deep copy of a profile sequence (texts included) whose memory comes from
+// `context`; null for a null sequence or one without entries, and when any
+// allocation fails (nothing is left behind).
+ProfileSequenceDescription* CopySequenceInto(EngineContext* context,
+                                             const ProfileSequenceDescription* sequence);
 // (end of section: containers)
 
 // ---------------------------------------------------------------------------
@@ -768,6 +773,20 @@ struct Mhc2Record {
 // ---------------------------------------------------------------------------
 // Tag types: LUT and multi-process elements
 // (section: luttypes)
+// Where a tag, or an element inside one, lies in its stream: the first byte
+// of its type base and the first byte after it.
+struct TagSpan {
+    uint64_t Start;
+    uint64_t End;
+};
+// The span of the tag or element whose type base was just read; false when
+// the stream stands too near its start to have read a type base.
+bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, TagSpan* span);
+// Bytes between the stream position and the end of the span.
+uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span);
+// A working copy of a row for a call on behalf of `self`: its context and
+// profile version.
+TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self);
 // (end of section: luttypes)
 
 // ---------------------------------------------------------------------------

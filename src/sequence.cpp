@@ -27,10 +27,15 @@ ProfileSequenceDescription* CopyProfileSequenceDescription(
     const ProfileSequenceDescription* sequence)
 {
     if (!sequence) return nullptr;
-    ProfileSequenceDescription* copy =
-        NewProfileSequenceDescription(sequence->Context, sequence->Count);
+    return CopySequenceInto(sequence->Context, sequence);
+}
+
+ProfileSequenceDescription* CopySequenceInto(EngineContext* context,
+                                             const ProfileSequenceDescription* sequence)
+{
+    if (!sequence || !sequence->Entries) return nullptr;
+    ProfileSequenceDescription* copy = NewProfileSequenceDescription(context, sequence->Count);
     if (!copy) return nullptr;
-    EngineContext* context = copy->Context;
     for (uint32_t i = 0; i < sequence->Count; ++i) {
         const ProfileSequenceEntry& from = sequence->Entries[i];
         ProfileSequenceEntry& to = copy->Entries[i];

@@ -24,6 +24,20 @@ ProfileStream* NewStreamRecord(EngineContext* context)
     return stream;
 }
 
+// A stream record whose Stream is a zeroed state block of `stateSize` bytes;
+// null, with nothing left allocated, when either allocation fails.
+ProfileStream* NewStreamRecordWithState(EngineContext* context, size_t stateSize)
+{
+    ProfileStream* stream = NewStreamRecord(context);
+    if (!stream) return nullptr;
+    stream->Stream = ContextAllocZeroed(context, stateSize);
+    if (!stream->Stream) {
+        ContextFree(context, stream);
+        return nullptr;
+    }
+    return stream;
+}
+
 // ---------------------------------------------------------------------------
 // File and C-stream kinds
 
@@ -326,13 +340,9 @@ ProfileStream* NewMemoryStream(EngineContext* context, void* block, uint32_t siz
         return nullptr;
     }
 
-    ProfileStream* stream = NewStreamRecord(context);
+    ProfileStream* stream = NewStreamRecordWithState(context, sizeof(MemoryStreamBlock));
     if (!stream) return nullptr;
-    auto* state = static_cast<MemoryStreamBlock*>(ContextAllocZeroed(context, sizeof(MemoryStreamBlock)));
-    if (!state) {
-        ContextFree(context, stream);
-        return nullptr;
-    }
+    auto* state = static_cast<MemoryStreamBlock*>(stream->Stream);
 
     if (direction == 'r') {
         // A private copy, so the caller may release its buffer at once. An
@@ -359,7 +369,6 @@ ProfileStream* NewMemoryStream(EngineContext* context, void* block, uint32_t siz
     }
     state->Position = 0;
 
-    stream->Stream = state;
     stream->Read = MemoryRead;
     stream->Seek = MemorySeek;
     stream->Close = MemoryClose;
@@ -370,14 +379,8 @@ ProfileStream* NewMemoryStream(EngineContext* context, void* block, uint32_t siz
 
 ProfileStream* NewNullStream(EngineContext* context)
 {
-    ProfileStream* stream = NewStreamRecord(context);
+    ProfileStream* stream = NewStreamRecordWithState(context, sizeof(uint32_t));
     if (!stream) return nullptr;
-    auto* position = static_cast<uint32_t*>(ContextAllocZeroed(context, sizeof(uint32_t)));
-    if (!position) {
-        ContextFree(context, stream);
-        return nullptr;
-    }
-    stream->Stream = position;
     stream->Read = NullRead;
     stream->Seek = NullSeek;
     stream->Close = NullClose;

@@ -41,30 +41,6 @@ constexpr uint32_t MaxGridDimensions = 16;
 // Bytes moved through the stack at a time when 8-bit tables are converted.
 constexpr uint32_t ByteChunk = 4096;
 
-// Where the tag being read lies in its stream: the first byte of its type
-// base and the first byte after it.
-struct TagSpan {
-    uint64_t Start;
-    uint64_t End;
-};
-
-// The span of the tag whose type base was just read.
-bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, TagSpan* span)
-{
-    const uint32_t position = stream->Tell(stream);
-    if (position < TypeBaseSize) return false;
-    span->Start = position - TypeBaseSize;
-    span->End = uint64_t(position) + bodySize;
-    return true;
-}
-
-// Bytes between the stream position and the end of the tag.
-uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span)
-{
-    const uint64_t position = stream->Tell(stream);
-    return position < span.End ? span.End - position : 0;
-}
-
 // The 16-to-8-bit rule of the 8-bit LUTs, and its inverse.
 uint8_t NarrowTo8(uint16_t v)
 {
@@ -551,10 +527,7 @@ PipelineStage* ReadAbCurves(TagTypeOps* self, ProfileStream* stream, const TagSp
             ok = false;
             break;
         }
-        TagTypeOps work = *row;
-        work.Context = context;
-        work.IccVersion = self->IccVersion;
-        work.Next = nullptr;
+        TagTypeOps work = WorkingCopy(row, self);
         const uint64_t left = BytesLeft(stream, span);
         uint32_t count = 0;
         curves[i] = static_cast<ToneCurve*>(
@@ -758,10 +731,7 @@ bool WriteAbCurves(TagTypeOps* self, ProfileStream* stream, const PipelineStage*
         const uint32_t type = AbCurveType(curve);
         const TagTypeOps* row = FindTagTypeOps(context, type);
         if (!row || !row->Write) return false;
-        TagTypeOps work = *row;
-        work.Context = context;
-        work.IccVersion = self->IccVersion;
-        work.Next = nullptr;
+        TagTypeOps work = WorkingCopy(row, self);
         if (!WriteTypeSignature(stream, type) ||
             !row->Write(&work, stream, const_cast<ToneCurve*>(curve), 1) ||
             !WriteAlignmentPadding(stream))
@@ -879,6 +849,33 @@ void FreeLut(TagTypeOps*, void* object)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the multi-process elements
+
+bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, TagSpan* span)
+{
+    const uint32_t position = stream->Tell(stream);
+    if (position < TypeBaseSize) return false;
+    span->Start = position - TypeBaseSize;
+    span->End = uint64_t(position) + bodySize;
+    return true;
+}
+
+uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span)
+{
+    const uint64_t position = stream->Tell(stream);
+    return position < span.End ? span.End - position : 0;
+}
+
+TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self)
+{
+    TagTypeOps work = *row;
+    work.Context = self->Context;
+    work.IccVersion = self->IccVersion;
+    work.Next = nullptr;
+    return work;
+}
 
 const TagTypeHandlers Lut8TypeHandlers = {ReadLut8, WriteLut8, DuplicateLut, FreeLut};
 const TagTypeHandlers Lut16TypeHandlers = {ReadLut16, WriteLut16, DuplicateLut, FreeLut};

@@ -35,38 +35,6 @@ constexpr uint32_t PositionPairBytes = 8;
 // Float32 values the readers refuse, so the writers never produce them.
 constexpr double MaxStoredFloat = 1e20;
 
-// Where a tag or an element lies in its stream.
-struct Span {
-    uint64_t Start;  // the first byte of its type base
-    uint64_t End;    // the first byte after it
-};
-
-// The span of the tag or element whose type base was just read.
-bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, Span* span)
-{
-    const uint32_t position = stream->Tell(stream);
-    if (position < TypeBaseSize) return false;
-    span->Start = position - TypeBaseSize;
-    span->End = uint64_t(position) + bodySize;
-    return true;
-}
-
-uint64_t BytesLeft(ProfileStream* stream, const Span& span)
-{
-    const uint64_t position = stream->Tell(stream);
-    return position < span.End ? span.End - position : 0;
-}
-
-// A working copy of a row for a call on behalf of `self`.
-TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self)
-{
-    TagTypeOps work = *row;
-    work.Context = self->Context;
-    work.IccVersion = self->IccVersion;
-    work.Next = nullptr;
-    return work;
-}
-
 // Writes a value as float32, refusing what no reader would take back. A
 // value too small for a normal float is written as zero, which is what it
 // stands for at that precision.
@@ -90,7 +58,7 @@ float ClampToFloat(double v)
 // A table of `count` {offset, size} pairs, each checked to lie inside the
 // span (offsets count from the span's start). Null when the table does not
 // fit the bytes left, or an entry points outside.
-uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const Span& span,
+uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const TagSpan& span,
                         uint32_t count)
 {
     if (uint64_t(count) * PositionPairBytes > BytesLeft(stream, span)) return nullptr;
@@ -153,7 +121,7 @@ bool ReadFormulaSegment(ProfileStream* stream, CurveSegment* segment)
 // A sampled segment keeps one sample more than it stores: its first, the
 // curve's value where the segment starts, is filled in once the curve is
 // built.
-bool ReadSampledSegment(EngineContext* context, ProfileStream* stream, const Span& span,
+bool ReadSampledSegment(EngineContext* context, ProfileStream* stream, const TagSpan& span,
                         CurveSegment* segment)
 {
     uint32_t count = 0;
@@ -191,7 +159,7 @@ ToneCurve* BuildReadCurve(EngineContext* context, uint32_t count, CurveSegment* 
 }
 
 // A 'curf' at the stream position, all of it inside `span`.
-ToneCurve* ReadSegmentedCurve(EngineContext* context, ProfileStream* stream, const Span& span)
+ToneCurve* ReadSegmentedCurve(EngineContext* context, ProfileStream* stream, const TagSpan& span)
 {
     uint32_t signature = 0;
     uint16_t count = 0;
@@ -281,7 +249,7 @@ void* ReadCurveSetElement(TagTypeOps* self, ProfileStream* stream, uint32_t* ele
 {
     EngineContext* context = self->Context;
     *elementCount = 0;
-    Span element;
+    TagSpan element;
     if (!SpanFromBody(stream, bodySize, &element)) return nullptr;
     uint16_t inputs = 0, outputs = 0;
     if (!ReadBeU16(stream, &inputs) || !ReadBeU16(stream, &outputs)) return nullptr;
@@ -381,7 +349,7 @@ void* ReadClutElement(TagTypeOps* self, ProfileStream* stream, uint32_t* element
 {
     EngineContext* context = self->Context;
     *elementCount = 0;
-    Span element;
+    TagSpan element;
     if (!SpanFromBody(stream, bodySize, &element)) return nullptr;
     uint16_t inputs = 0, outputs = 0;
     uint8_t gridBytes[MaxGridDimensions];
@@ -454,7 +422,7 @@ void* ReadMultiProcessElements(TagTypeOps* self, ProfileStream* stream, uint32_t
 {
     EngineContext* context = self->Context;
     *elementCount = 0;
-    Span tag;
+    TagSpan tag;
     if (!SpanFromBody(stream, bodySize, &tag)) return nullptr;
     uint16_t inputs = 0, outputs = 0;
     uint32_t count = 0;

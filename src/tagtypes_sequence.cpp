@@ -6,8 +6,6 @@
 // Also the position tables that 'psid' and the multi-process elements use.
 #include "internal.h"
 
-#include <cstring>
-
 namespace cms {
 
 namespace {
@@ -22,31 +20,7 @@ constexpr uint32_t ProfileIdBytes = 16;
 // A copy whose memory (texts included) comes from the working context.
 void* DuplicateSequence(TagTypeOps* self, const void* object, uint32_t)
 {
-    const auto* source = static_cast<const ProfileSequenceDescription*>(object);
-    if (!source->Entries) return nullptr;
-    ProfileSequenceDescription* copy =
-        NewProfileSequenceDescription(self->Context, source->Count);
-    if (!copy) return nullptr;
-    for (uint32_t i = 0; i < source->Count; ++i) {
-        const ProfileSequenceEntry& from = source->Entries[i];
-        ProfileSequenceEntry& to = copy->Entries[i];
-        to.DeviceManufacturer = from.DeviceManufacturer;
-        to.DeviceModel = from.DeviceModel;
-        to.Attributes = from.Attributes;
-        to.Technology = from.Technology;
-        std::memcpy(to.ProfileId, from.ProfileId, ProfileIdBytes);
-        const bool ok =
-            (!from.Manufacturer ||
-             (to.Manufacturer = CopyLocalizedInto(self->Context, from.Manufacturer))) &&
-            (!from.Model || (to.Model = CopyLocalizedInto(self->Context, from.Model))) &&
-            (!from.Description ||
-             (to.Description = CopyLocalizedInto(self->Context, from.Description)));
-        if (!ok) {
-            DestroyProfileSequenceDescription(copy);
-            return nullptr;
-        }
-    }
-    return copy;
+    return CopySequenceInto(self->Context, static_cast<const ProfileSequenceDescription*>(object));
 }
 
 void FreeSequence(TagTypeOps*, void* object)

@@ -10,43 +10,10 @@
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-struct PipelineDestroyer {
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-};
-using PipelinePtr = std::unique_ptr<ColorPipeline, PipelineDestroyer>;
-struct CurveDestroyer {
-    void operator()(ToneCurve* c) const { DestroyToneCurve(c); }
-};
-using CurvePtr = std::unique_ptr<ToneCurve, CurveDestroyer>;
+using namespace test;
 
 constexpr size_t CreationDateOffset = 24;  // 12 bytes in the header
 constexpr size_t CreationDateBytes = 12;
-
-std::vector<uint8_t> SaveBytes(ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    EXPECT_TRUE(SerializeProfileToMemory(profile, nullptr, &size));
-    std::vector<uint8_t> bytes(size);
-    EXPECT_TRUE(SerializeProfileToMemory(profile, bytes.data(), &size));
-    return bytes;
-}
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           uint32_t(b[at + 3]);
-}
-
-uint16_t Get16(const std::vector<uint8_t>& b, size_t at)
-{
-    return uint16_t((b[at] << 8) | b[at + 1]);
-}
 
 struct DirectoryEntry {
     std::string Signature;
@@ -54,20 +21,6 @@ struct DirectoryEntry {
     uint32_t Size;
     std::string Type;  // the type signature at the start of the body
 };
-
-// A tag signature from four letters known only at run time.
-uint32_t Sig(const char* text)
-{
-    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
-}
-
-std::string Text4(uint32_t signature)
-{
-    char text[5];
-    SignatureToText(text, signature);
-    return text;
-}
 
 // The tag directory of saved bytes, in file order.
 std::vector<DirectoryEntry> Directory(const std::vector<uint8_t>& bytes)
@@ -77,8 +30,8 @@ std::vector<DirectoryEntry> Directory(const std::vector<uint8_t>& bytes)
     const uint32_t count = Get32(bytes, 128);
     for (uint32_t i = 0; i < count && 132 + 12 * size_t(i) + 12 <= bytes.size(); ++i) {
         const size_t at = 132 + 12 * size_t(i);
-        DirectoryEntry e{Text4(Get32(bytes, at)), Get32(bytes, at + 4), Get32(bytes, at + 8), ""};
-        if (size_t(e.Offset) + 4 <= bytes.size()) e.Type = Text4(Get32(bytes, e.Offset));
+        DirectoryEntry e{Text(Get32(bytes, at)), Get32(bytes, at + 4), Get32(bytes, at + 8), ""};
+        if (size_t(e.Offset) + 4 <= bytes.size()) e.Type = Text(Get32(bytes, e.Offset));
         entries.push_back(e);
     }
     return entries;
@@ -96,11 +49,6 @@ std::vector<std::string> TagOrder(const std::vector<DirectoryEntry>& directory)
     std::vector<std::string> order;
     for (const DirectoryEntry& e : directory) order.push_back(e.Signature);
     return order;
-}
-
-ProfilePtr Reopen(const std::vector<uint8_t>& bytes)
-{
-    return ProfilePtr(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
 }
 
 std::string AsciiText(const MultiLocalizedUnicode* list, const char* language = "",
@@ -136,12 +84,12 @@ TEST(BuiltinProfiles, SrgbSavedHasTheTagsInOrderWithSharedCurves)
     EXPECT_EQ(Get16(bytes, r->Offset + 8), 3);
     EXPECT_EQ(r->Size, 12u + 5 * 4);
     EXPECT_EQ(Get32(bytes, 8), 0x04400000u);
-    EXPECT_EQ(Text4(Get32(bytes, 12)), "mntr");
-    EXPECT_EQ(Text4(Get32(bytes, 16)), "RGB ");
-    EXPECT_EQ(Text4(Get32(bytes, 20)), "XYZ ");
+    EXPECT_EQ(Text(Get32(bytes, 12)), "mntr");
+    EXPECT_EQ(Text(Get32(bytes, 16)), "RGB ");
+    EXPECT_EQ(Text(Get32(bytes, 20)), "XYZ ");
     EXPECT_EQ(Get32(bytes, 64), 0u);  // rendering intent
 
-    ProfilePtr reopened = Reopen(bytes);
+    ProfilePtr reopened = OpenProfileMemory(bytes);
     ASSERT_NE(reopened, nullptr);
     const auto* white = static_cast<const XyzColor*>(LoadTag(reopened.get(), FourCC("wtpt")));
     ASSERT_NE(white, nullptr);
@@ -157,7 +105,7 @@ TEST(BuiltinProfiles, SrgbSavedHasTheTagsInOrderWithSharedCurves)
 TEST(BuiltinProfiles, SrgbTextsReadBackForAnyLanguage)
 {
     ProfilePtr built(BuildSrgbProfile());
-    ProfilePtr profile = Reopen(SaveBytes(built.get()));
+    ProfilePtr profile = OpenProfileMemory(SaveBytes(built.get()));
     ASSERT_NE(profile, nullptr);
     const auto* desc =
         static_cast<const MultiLocalizedUnicode*>(LoadTag(profile.get(), FourCC("desc")));
@@ -182,7 +130,7 @@ TEST(BuiltinProfiles, SrgbColorantsAndAdaptationMatchStandardColourScience)
     const double bradford[9] = {1.0478112, 0.0228866, -0.0501270, 0.0295424, 0.9904844,
                                 -0.0170491, -0.0092345, 0.0150436, 0.7521316};
     ProfilePtr built(BuildSrgbProfile());
-    ProfilePtr profile = Reopen(SaveBytes(built.get()));
+    ProfilePtr profile = OpenProfileMemory(SaveBytes(built.get()));
     ASSERT_NE(profile, nullptr);
     const char* tags[3] = {"rXYZ", "gXYZ", "bXYZ"};
     for (int i = 0; i < 3; ++i) {
@@ -285,9 +233,9 @@ TEST(BuiltinProfiles, LabV2IsAVersion2AbstractProfileWithA2PointMft2)
     ASSERT_NE(profile, nullptr);
     const std::vector<uint8_t> bytes = SaveBytes(profile.get());
     EXPECT_EQ(Get32(bytes, 8), 0x02100000u);
-    EXPECT_EQ(Text4(Get32(bytes, 12)), "abst");
-    EXPECT_EQ(Text4(Get32(bytes, 16)), "Lab ");
-    EXPECT_EQ(Text4(Get32(bytes, 20)), "Lab ");
+    EXPECT_EQ(Text(Get32(bytes, 12)), "abst");
+    EXPECT_EQ(Text(Get32(bytes, 16)), "Lab ");
+    EXPECT_EQ(Text(Get32(bytes, 20)), "Lab ");
     const std::vector<DirectoryEntry> directory = Directory(bytes);
     EXPECT_EQ(TagOrder(directory),
               (std::vector<std::string>{"desc", "cprt", "wtpt", "chad", "A2B0"}));
@@ -328,7 +276,7 @@ TEST_P(BuiltinIdentity, PassesValuesThroughUnchanged)
     ASSERT_NE(built, nullptr);
     const std::vector<uint8_t> bytes = SaveBytes(built.get());
     EXPECT_EQ(FindEntry(Directory(bytes), "A2B0")->Type, c.tableType);
-    ProfilePtr profile = Reopen(bytes);
+    ProfilePtr profile = OpenProfileMemory(bytes);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(GetProfileVersionWord(profile.get()), c.version);
     EXPECT_EQ(GetProfileDeviceClass(profile.get()), ProfileClass::Abstract);
@@ -399,7 +347,7 @@ TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
     EXPECT_EQ(TagOrder(Directory(bytes)),
               (std::vector<std::string>{"desc", "cprt", "A2B0", "pseq", "psid"}));
     EXPECT_EQ(FindEntry(Directory(bytes), "A2B0")->Type, "mAB ");
-    ProfilePtr profile = Reopen(bytes);
+    ProfilePtr profile = OpenProfileMemory(bytes);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(GetProfileDeviceClass(profile.get()), ProfileClass::Link);
     EXPECT_EQ(GetProfileColorSpace(profile.get()), FourCC("CMYK"));
@@ -425,7 +373,7 @@ TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
 TEST(BuiltinProfiles, InkLimitingCarriesItsSequence)
 {
     ProfilePtr built(BuildInkLimitingLink(FourCC("CMYK"), 250.0));
-    ProfilePtr profile = Reopen(SaveBytes(built.get()));
+    ProfilePtr profile = OpenProfileMemory(SaveBytes(built.get()));
     ASSERT_NE(profile, nullptr);
     for (const char* tag : {"pseq", "psid"}) {
         EXPECT_TRUE(HasTag(profile.get(), Sig(tag))) << tag;

@@ -10,13 +10,7 @@
 namespace cms {
 namespace {
 
-using test::CgatsPtr;
-using test::CgatsTableText;
-using test::TempDir;
-using test::ParseCgats;
-using test::ReportCollector;
-using test::ScopedContext;
-using test::WriteTextFile;
+using namespace test;
 
 std::string Bytes(const char* text, size_t n)
 {

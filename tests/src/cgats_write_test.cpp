@@ -11,13 +11,7 @@
 namespace cms {
 namespace {
 
-using test::CgatsPtr;
-using test::CgatsTableText;
-using test::TempDir;
-using test::ParseCgats;
-using test::ReadTextFile;
-using test::ReportCollector;
-using test::ScopedContext;
+using namespace test;
 
 // Saves into a temporary file and returns its bytes.
 std::string SaveToText(CgatsHandle* doc, bool expectedResult = true)

@@ -11,15 +11,7 @@
 namespace cms {
 namespace {
 
-using test::BudgetContext;
-using test::ReportCollector;
-using test::ScopedContext;
-using test::WalkAllocationFailures;
-
-struct StageDeleter {
-    void operator()(PipelineStage* s) const { DestroyStage(s); }
-};
-using StagePtr = std::unique_ptr<PipelineStage, StageDeleter>;
+using namespace test;
 
 // ---------------------------------------------------------------------------
 // Node counts and coordinates
@@ -446,21 +438,10 @@ TEST(ClutCopy, EveryFailedAllocationIsCleanedUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_GE(WalkAllocationFailures([&] {
-                      PipelineStage* s = c.build();
-                      if (!s) return false;
-                      DestroyStage(s);
-                      return true;
-                  }),
-                  3);
+        EXPECT_GE(WalkStageAllocationFailures(c.build), 3);
         StagePtr source(c.build());
         ASSERT_TRUE(source);
-        WalkAllocationFailures([&] {
-            PipelineStage* s = CopyStage(source.get());
-            if (!s) return false;
-            DestroyStage(s);
-            return true;
-        });
+        WalkStageAllocationFailures([&] { return CopyStage(source.get()); });
     }
 }
 

@@ -14,21 +14,7 @@
 namespace cms {
 namespace {
 
-using test::BudgetContext;
-using test::ReportCollector;
-using test::ScopedContext;
-using test::WalkAllocationFailures;
-
-struct Deleter {
-    void operator()(NamedColorList* p) const { DestroyNamedColorList(p); }
-    void operator()(PipelineStage* p) const { DestroyStage(p); }
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-    void operator()(Dictionary* p) const { DestroyDictionary(p); }
-    void operator()(ProfileSequenceDescription* p) const { DestroyProfileSequenceDescription(p); }
-    void operator()(MultiLocalizedUnicode* p) const { DestroyMultiLocalizedUnicode(p); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, Deleter>;
+using namespace test;
 
 std::string Ascii(const MultiLocalizedUnicode* list)
 {
@@ -187,9 +173,9 @@ TEST(NamedColorList, FailedAllocationsLeakNothingAndKeepTheColours)
 
     Owned<NamedColorList> list(NewNamedColorList(ctx, 64, 0, "", ""));
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(AddNamedColor(list.get(), "x", nullptr, nullptr));
-    test::LimitedMemory::AllocationsLeft = 0;
+    LimitedMemory::AllocationsLeft = 0;
     EXPECT_FALSE(AddNamedColor(list.get(), "65th", nullptr, nullptr));
-    test::LimitedMemory::AllocationsLeft = -1;
+    LimitedMemory::AllocationsLeft = -1;
     EXPECT_EQ(list->Count, 64u);
     EXPECT_EQ(list->Capacity, 64u);
     EXPECT_TRUE(AddNamedColor(list.get(), "65th", nullptr, nullptr));

@@ -12,15 +12,9 @@
 namespace cms {
 namespace {
 
-using test::BudgetContext;
-using test::LimitedMemory;
-using test::ScopedContext;
-using test::WalkAllocationFailures;
+using namespace test;
 
-struct MluDeleter {
-    void operator()(MultiLocalizedUnicode* p) const { DestroyMultiLocalizedUnicode(p); }
-};
-using MluPtr = std::unique_ptr<MultiLocalizedUnicode, MluDeleter>;
+using MluPtr = Owned<MultiLocalizedUnicode>;
 
 constexpr const char* None = "<none>";
 

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <vector>
 
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
-
-PluginHeader Header(PluginType type, uint32_t version = EngineVersion)
-{
-    return PluginHeader{PluginMagicNumber, version, uint32_t(type), nullptr};
-}
+using namespace test;
 
 FormatterRoutine ProviderA(uint32_t, uint32_t, uint32_t)
 {
@@ -39,33 +32,6 @@ std::vector<FormatterProvider> Providers(EngineContext* context)
     auto* record = SlotRecord<FormattersSlotRecord>(context, ContextSlot::Formatters);
     for (FormatterProviderNode* n = record->Head; n; n = n->Next) out.push_back(n->Provider);
     return out;
-}
-
-// A memory plug-in that counts what it hands out.
-std::atomic<int> CountedBlocks{0};
-void* CountingAlloc(EngineContext*, uint32_t size)
-{
-    ++CountedBlocks;
-    return std::malloc(size);
-}
-void CountingFree(EngineContext*, void* p)
-{
-    if (p) --CountedBlocks;
-    std::free(p);
-}
-void* CountingRealloc(EngineContext*, void* p, uint32_t size)
-{
-    if (!p) ++CountedBlocks;
-    return std::realloc(p, size);
-}
-MemoryPlugin MakeCountingMemoryPlugin()
-{
-    MemoryPlugin p{};
-    p.Base = Header(PluginType::Memory);
-    p.Alloc = CountingAlloc;
-    p.Free = CountingFree;
-    p.Realloc = CountingRealloc;
-    return p;
 }
 
 TEST(EngineContext, NullAndDeadPointersShareTheGlobalSlots)
@@ -158,12 +124,12 @@ TEST(PluginRegistry, BadMagicMidChainKeepsEarlierDescriptors)
 
 TEST(PluginRegistry, FailedCreationFreesEverything)
 {
-    MemoryPlugin memory = MakeCountingMemoryPlugin();
+    LimitedMemory memory;
     PluginHeader unknown = Header(PluginType(0x12345678));
-    memory.Base.Next = &unknown;
-    CountedBlocks = 0;
-    EXPECT_EQ(CreateEngineContext(&memory.Base, nullptr), nullptr);
-    EXPECT_EQ(CountedBlocks.load(), 0);
+    memory.plugin.Base.Next = &unknown;
+    LimitedMemory::LiveBlocks = 0;
+    EXPECT_EQ(CreateEngineContext(&memory.plugin.Base, nullptr), nullptr);
+    EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 0);
 }
 
 TEST(PluginRegistry, UnknownTypeIsReportedInHex)
@@ -208,9 +174,9 @@ TEST(PluginRegistry, RequiredFieldsAreChecked)
     ParallelPlugin noScheduler{};
     noScheduler.Base = Header(PluginType::Parallel);
     EXPECT_FALSE(RegisterContextPlugins(ctx, &noScheduler.Base));
-    MemoryPlugin noRealloc = MakeCountingMemoryPlugin();
-    noRealloc.Realloc = nullptr;
-    EXPECT_FALSE(RegisterContextPlugins(ctx, &noRealloc.Base));
+    LimitedMemory noRealloc;
+    noRealloc.plugin.Realloc = nullptr;
+    EXPECT_FALSE(RegisterContextPlugins(ctx, &noRealloc.plugin.Base));
 }
 
 TEST(PluginRegistry, EveryKindRegistersAndUnregisters)
@@ -334,22 +300,22 @@ TEST(PluginRegistry, GlobalMemoryPluginServesLaterContexts)
 {
     DestroyEngineContext(nullptr);
     const MemoryFunctions saved = DefaultMemoryFunctions;
-    MemoryPlugin memory = MakeCountingMemoryPlugin();
-    CountedBlocks = 0;
-    ASSERT_TRUE(RegisterGlobalPlugins(&memory.Base));
+    LimitedMemory memory;
+    LimitedMemory::LiveBlocks = 0;
+    ASSERT_TRUE(RegisterGlobalPlugins(&memory.plugin.Base));
     {
         ScopedContext ctx;  // no memory plug-in of its own
         ASSERT_NE(ctx.context, nullptr);
-        const int before = CountedBlocks.load();
+        const int before = LimitedMemory::LiveBlocks.load();
         void* p = ContextAlloc(ctx, 100);
-        EXPECT_EQ(CountedBlocks.load(), before + 1);
+        EXPECT_EQ(LimitedMemory::LiveBlocks.load(), before + 1);
         ContextFree(ctx, p);
     }
     UnregisterGlobalPlugins();
     void* p = ContextAlloc(nullptr, 16);
-    EXPECT_EQ(CountedBlocks.load(), 1);
+    EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 1);
     ContextFree(nullptr, p);
-    EXPECT_EQ(CountedBlocks.load(), 0);
+    EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 0);
 
     DefaultMemoryFunctions = saved;
     MutexPlugin mutex{Header(PluginType::Mutex), DefaultMutexCreate, DefaultMutexDestroy,
@@ -378,24 +344,24 @@ TEST(PluginRegistry, LateMemoryPluginIsRefused)
 {
     ScopedContext ctx;
     ReportCollector log(ctx);
-    MemoryPlugin memory = MakeCountingMemoryPlugin();
-    EXPECT_FALSE(RegisterContextPlugins(ctx, &memory.Base));
+    LimitedMemory memory;
+    EXPECT_FALSE(RegisterContextPlugins(ctx, &memory.plugin.Base));
     EXPECT_EQ(log.lastCode(), ErrorCode::Incompatible);
 
     // The same routines registered again (as creation does) are accepted.
-    CountedBlocks = 0;
+    LimitedMemory::LiveBlocks = 0;
     {
-        ScopedContext own(&memory.Base);
+        ScopedContext own(&memory.plugin.Base);
         ASSERT_NE(own.context, nullptr);
-        EXPECT_GT(CountedBlocks.load(), 0);
-        EXPECT_TRUE(RegisterContextPlugins(own, &memory.Base));
+        EXPECT_GT(LimitedMemory::LiveBlocks.load(), 0);
+        EXPECT_TRUE(RegisterContextPlugins(own, &memory.plugin.Base));
     }
-    EXPECT_EQ(CountedBlocks.load(), 0);
+    EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 0);
 
     // Globally, while a global block is live.
     void* held = ContextAlloc(nullptr, 8);
     ReportCollector globalLog(nullptr);
-    EXPECT_FALSE(RegisterGlobalPlugins(&memory.Base));
+    EXPECT_FALSE(RegisterGlobalPlugins(&memory.plugin.Base));
     EXPECT_EQ(globalLog.lastCode(), ErrorCode::Incompatible);
     ContextFree(nullptr, held);
 }

@@ -16,13 +16,9 @@
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
+using namespace test;
 
-struct CurveDeleter {
-    void operator()(ToneCurve* c) const { DestroyToneCurve(c); }
-};
-using Curve = std::unique_ptr<ToneCurve, CurveDeleter>;
+using Curve = Owned<ToneCurve>;
 
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 const double Unbounded = double(CurveUnbounded);  // 9.999999778196308e21
@@ -144,7 +140,7 @@ ParametricCurvePlugin MakeParametricPlugin(ParametricEvaluator evaluator,
                                            std::vector<std::pair<int32_t, uint32_t>> types)
 {
     ParametricCurvePlugin p{};
-    p.Base = {PluginMagicNumber, EngineVersion, uint32_t(PluginType::ParametricCurve), nullptr};
+    p.Base = Header(PluginType::ParametricCurve);
     p.Count = uint32_t(types.size());
     for (size_t i = 0; i < types.size(); ++i) {
         p.Types[i] = types[i].first;
@@ -611,8 +607,6 @@ TEST(ToneCurves, TripleDestructionClearsEveryEntry)
 
 // ---------------------------------------------------------------------------
 // Allocation failures
-
-using test::LimitedMemory;
 
 TEST(ToneCurves, FailedAllocationsLeaveNothingBehind)
 {

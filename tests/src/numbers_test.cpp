@@ -434,8 +434,7 @@ TEST(BigEndianIo, Float32RefusesOutOfRangeAfterStoring)
         float value = 42.0f;
         EXPECT_EQ(ReadBeFloat32(in, &value), c.accepted);
         // Stored whether accepted or not.
-        const uint32_t bits = (uint32_t(c.bytes[0]) << 24) | (uint32_t(c.bytes[1]) << 16) |
-                              (uint32_t(c.bytes[2]) << 8) | c.bytes[3];
+        const uint32_t bits = test::Get32(c.bytes, 0);
         uint32_t stored;
         std::memcpy(&stored, &value, sizeof stored);
         EXPECT_EQ(stored, bits);

@@ -14,26 +14,7 @@
 namespace cms {
 namespace {
 
-using test::BudgetContext;
-using test::ScopedContext;
-using test::WalkAllocationFailures;
-
-struct PipelineDeleter {
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-};
-using PipelinePtr = std::unique_ptr<ColorPipeline, PipelineDeleter>;
-
-struct StageDeleter {
-    void operator()(PipelineStage* s) const { DestroyStage(s); }
-};
-using StagePtr = std::unique_ptr<PipelineStage, StageDeleter>;
-
-std::string Letters(StageSignature s)
-{
-    char text[5];
-    SignatureToText(text, uint32_t(s));
-    return text;
-}
+using namespace test;
 
 // A one-stage pipeline around `stage` (which it then owns).
 PipelinePtr Wrap(EngineContext* context, PipelineStage* stage)
@@ -356,8 +337,8 @@ TEST(PipelineStages, EveryKindBuildsCopiesAppendsAndEvaluates)
         SCOPED_TRACE(k.name);
         PipelineStage* stage = k.build(ctx);
         ASSERT_NE(stage, nullptr);
-        EXPECT_EQ(Letters(GetStageType(stage)), Letters(k.type));
-        EXPECT_EQ(Letters(stage->ActsAs), Letters(k.actsAs));
+        EXPECT_EQ(Text(uint32_t(GetStageType(stage))), Text(uint32_t(k.type)));
+        EXPECT_EQ(Text(uint32_t(stage->ActsAs)), Text(uint32_t(k.actsAs)));
         EXPECT_EQ(GetStageInputChannels(stage), k.inputs);
         EXPECT_EQ(GetStageOutputChannels(stage), k.outputs);
 
@@ -491,23 +472,12 @@ TEST(PipelineStages, EveryFailedAllocationIsCleanedUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int failures = WalkAllocationFailures([&] {
-            PipelineStage* s = c.build();
-            if (!s) return false;
-            DestroyStage(s);
-            return true;
-        });
-        EXPECT_GE(failures, 1);
+        EXPECT_GE(WalkStageAllocationFailures(c.build), 1);
 
         // Copies of the stage, alone and inside a pipeline.
         StagePtr source(c.build());
         ASSERT_TRUE(source);
-        WalkAllocationFailures([&] {
-            PipelineStage* s = CopyStage(source.get());
-            if (!s) return false;
-            DestroyStage(s);
-            return true;
-        });
+        WalkStageAllocationFailures([&] { return CopyStage(source.get()); });
         PipelinePtr p(NewPipeline(ctx, 3, 3));
         ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail, source.release()));
         ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail, c.build()));

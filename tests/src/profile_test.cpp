@@ -7,10 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +15,7 @@
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
-using test::TempDir;
+using namespace test;
 
 constexpr uint32_t Wtpt = FourCC("wtpt");
 constexpr uint32_t Bkpt = FourCC("bkpt");
@@ -31,70 +26,13 @@ constexpr uint32_t Lumi = FourCC("lumi");
 constexpr uint32_t Private = FourCC("priv");
 constexpr uint32_t XyzType = FourCC("XYZ ");
 
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-
-// A profile file laid out by hand, so that each test shows one fault.
-class IccImage {
-public:
-    explicit IccImage(uint32_t tagCount, uint32_t version = 0x02100000u,
-                      uint32_t deviceClass = FourCC("mntr"))
-    {
-        bytes.assign(IccHeaderSize + 4 + 12 * size_t(tagCount), 0);
-        Put32(8, version);
-        Put32(12, deviceClass);
-        Put32(36, IccMagicNumber);
-        Put32(IccHeaderSize, tagCount);
-        Finish();
-    }
-    void Put32(size_t at, uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (24 - 8 * i));
-    }
-    // Appends a body at the next multiple of 4 and returns its offset.
-    uint32_t AddBody(const std::vector<uint8_t>& body)
-    {
-        while (bytes.size() % 4) bytes.push_back(0);
-        const auto offset = uint32_t(bytes.size());
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        Finish();
-        return offset;
-    }
-    void SetEntry(uint32_t index, uint32_t signature, uint32_t offset, uint32_t size)
-    {
-        const size_t at = IccHeaderSize + 4 + 12 * size_t(index);
-        Put32(at, signature);
-        Put32(at + 4, offset);
-        Put32(at + 8, size);
-    }
-    uint32_t AddTag(uint32_t index, uint32_t signature, const std::vector<uint8_t>& body)
-    {
-        const uint32_t offset = AddBody(body);
-        SetEntry(index, signature, offset, uint32_t(body.size()));
-        return offset;
-    }
-    // The header's size field is the file's size.
-    void Finish() { Put32(0, uint32_t(bytes.size())); }
-
-    std::vector<uint8_t> bytes;
-};
-
 // A body of the given type holding three s15Fixed16 numbers.
 std::vector<uint8_t> XyzBody(int32_t x, int32_t y, int32_t z, uint32_t type = XyzType)
 {
     std::vector<uint8_t> body(20, 0);
     const uint32_t words[] = {type, 0, uint32_t(x), uint32_t(y), uint32_t(z)};
-    for (int w = 0; w < 5; ++w)
-        for (int i = 0; i < 4; ++i) body[4 * w + i] = uint8_t(words[w] >> (24 - 8 * i));
+    for (int w = 0; w < 5; ++w) Put32(body, 4 * w, words[w]);
     return body;
-}
-
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
-           (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
 }
 
 struct DirectoryEntry {
@@ -117,32 +55,6 @@ const DirectoryEntry* FindEntry(const std::vector<DirectoryEntry>& entries, uint
     return nullptr;
 }
 
-ProfilePtr Open(const std::vector<uint8_t>& bytes)
-{
-    return ProfilePtr(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
-}
-ProfilePtr OpenIn(EngineContext* context, const std::vector<uint8_t>& bytes)
-{
-    ProfileStream* stream = NewMemoryStream(context, const_cast<uint8_t*>(bytes.data()),
-                                            uint32_t(bytes.size()), "r");
-    return ProfilePtr(OpenProfileFromStream(context, stream, false));
-}
-
-std::vector<uint8_t> Save(ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    if (!SerializeProfileToMemory(profile, nullptr, &size)) return {};
-    std::vector<uint8_t> bytes(size);
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size)) return {};
-    return bytes;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 XyzColor LoadXyz(ProfileHandle* profile, uint32_t tag)
 {
     const auto* xyz = static_cast<const XyzColor*>(LoadTag(profile, tag));
@@ -154,19 +66,6 @@ void ExpectXyz(const XyzColor& actual, int32_t x, int32_t y, int32_t z)
     EXPECT_EQ(actual.X, x / 65536.0);
     EXPECT_EQ(actual.Y, y / 65536.0);
     EXPECT_EQ(actual.Z, z / 65536.0);
-}
-
-
-PluginHeader Header(PluginType type)
-{
-    return PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(type), nullptr};
-}
-
-std::string Text(uint32_t signature)
-{
-    char text[5];
-    SignatureToText(text, signature);
-    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +106,7 @@ TEST(ProfileHandle, VersionBytesAreClampedDigitByDigit)
     for (const Case& c : cases) {
         IccImage image(0, c.raw);
         ReportCollector reports(nullptr);
-        ProfilePtr p = Open(image.bytes);
+        ProfilePtr p = OpenProfileMemory(image.bytes);
         if (c.message) {
             EXPECT_EQ(p, nullptr) << std::hex << c.raw;
             EXPECT_EQ(reports.last(), c.message);
@@ -281,7 +180,7 @@ TEST(ProfileHandle, HeaderChecksRefuseWhatIsNotAProfile)
     };
     for (const Case& c : cases) {
         ReportCollector reports(nullptr);
-        ProfilePtr p = Open(c.bytes);
+        ProfilePtr p = OpenProfileMemory(c.bytes);
         if (!c.message) {
             EXPECT_NE(p, nullptr) << c.name;
             continue;
@@ -303,7 +202,7 @@ TEST(ProfileHandle, AHundredTagsOpenButNotAHundredAndOne)
         // Private signatures have no rule, so the shared body makes no links.
         for (uint32_t i = 0; i < count; ++i) image.SetEntry(i, 0x70000000u + i, body, 20);
         ReportCollector reports(nullptr);
-        ProfilePtr p = Open(image.bytes);
+        ProfilePtr p = OpenProfileMemory(image.bytes);
         if (count == 100) {
             ASSERT_NE(p, nullptr);
             EXPECT_TRUE(HasTag(p.get(), 0x70000000u));
@@ -337,7 +236,7 @@ TEST(ProfileHandle, EntriesOutsideTheProfileVanishSilently)
     image.Put32(0, uint32_t(image.bytes.size()) + 100);
 
     ReportCollector reports(nullptr);
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     for (uint32_t gone : {Bkpt, Lumi, RXyz, GXyz})
         EXPECT_FALSE(HasTag(p.get(), gone)) << Text(gone);
@@ -347,7 +246,7 @@ TEST(ProfileHandle, EntriesOutsideTheProfileVanishSilently)
 
     // A header that claims less than the file drops the bodies past its end.
     image.Put32(0, body);
-    ProfilePtr cut = Open(image.bytes);
+    ProfilePtr cut = OpenProfileMemory(image.bytes);
     ASSERT_NE(cut, nullptr);
     EXPECT_TRUE(HasTag(cut.get(), Wtpt));
     EXPECT_FALSE(HasTag(cut.get(), BXyz));
@@ -379,7 +278,7 @@ TEST(ProfileSave, ResaveRewritesTheHeaderAndCopiesUntouchedBodies)
     image.AddTag(1, FourCC("targ"), {'t', 'e', 'x', 't', 0, 0, 0, 0, 'a', 'b', 'c'});
     image.AddTag(2, FourCC("zzzz"), {'z', 'z', 'z', 'z', 0, 0, 0, 0, 1, 2, 3, 4, 5});
 
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     uint64_t attributes = 0;
     GetProfileAttributes(p.get(), &attributes);
@@ -395,9 +294,9 @@ TEST(ProfileSave, ResaveRewritesTheHeaderAndCopiesUntouchedBodies)
 
     std::vector<uint32_t> offsetsBefore;
     for (uint32_t i = 0; i < p->TagCount; ++i) offsetsBefore.push_back(p->Tags[i].Offset);
-    const std::vector<uint8_t> out = Save(p.get());
+    const std::vector<uint8_t> out = SaveProfileBytes(p.get());
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(Save(p.get()), out);  // saving twice gives the same bytes
+    EXPECT_EQ(SaveProfileBytes(p.get()), out);  // saving twice gives the same bytes
     for (uint32_t i = 0; i < p->TagCount; ++i) EXPECT_EQ(p->Tags[i].Offset, offsetsBefore[i]);
 
     EXPECT_EQ(Get32(out, 0), out.size());
@@ -461,18 +360,18 @@ TEST(ProfileSave, WhitePointRoundTripsThroughFileCStreamAndMemory)
     EXPECT_EQ(fromC, memory);
 
     std::vector<ProfilePtr> reopened;
-    reopened.push_back(Open(memory));
+    reopened.push_back(OpenProfileMemory(memory));
     reopened.emplace_back(OpenProfileFromFile(path.c_str(), "r"));
     reopened.emplace_back(OpenProfileFromStdio(std::fopen(path.c_str(), "rb"), "r"));
     for (ProfilePtr& again : reopened) {
         ASSERT_NE(again, nullptr);
-        EXPECT_EQ(Save(again.get()), memory);  // untouched: copied raw
+        EXPECT_EQ(SaveProfileBytes(again.get()), memory);  // untouched: copied raw
         const XyzColor loaded = LoadXyz(again.get(), Wtpt);
         EXPECT_NEAR(loaded.X, white.X, 0.5 / 65536);
         EXPECT_NEAR(loaded.Y, white.Y, 0.5 / 65536);
         EXPECT_NEAR(loaded.Z, white.Z, 0.5 / 65536);
         EXPECT_EQ(StoredTagType(again.get(), Wtpt), XyzType);
-        EXPECT_EQ(Save(again.get()), memory);  // loaded: encoded again, same bytes
+        EXPECT_EQ(SaveProfileBytes(again.get()), memory);  // loaded: encoded again, same bytes
     }
 }
 
@@ -554,14 +453,14 @@ TEST(ProfileSave, ATagWithoutHandlerIsListedWithoutBytes)
     ASSERT_TRUE(StoreTag(p.get(), Private, &a));
     ASSERT_TRUE(StoreTag(p.get(), Wtpt, &a));
     SetProfileVersionNumber(p.get(), 4.4);
-    const std::vector<uint8_t> out = Save(p.get());
+    const std::vector<uint8_t> out = SaveProfileBytes(p.get());
     ASSERT_FALSE(out.empty());
     EXPECT_TRUE(reports.contains("(Internal) no handler for tag 70726976"));
     const auto entries = Directory(out);
     ASSERT_NE(FindEntry(entries, Private), nullptr);
     EXPECT_EQ(FindEntry(entries, Private)->Size, 0u);
 
-    ProfilePtr again = OpenIn(context, out);
+    ProfilePtr again = OpenProfileBytes(context, out);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(HasTag(again.get(), Private));
     EXPECT_NEAR(LoadXyz(again.get(), Wtpt).Y, 0.2, 1e-4);
@@ -604,7 +503,7 @@ TEST(ProfileTags, SharedBodiesBecomeLinksOnlyBetweenEqualRules)
     image.SetEntry(5, FourCC("cprt"), text, 9);  // same types, another order
     image.AddTag(6, BXyz, XyzBody(7, 8, 9));
 
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Tags[1].LinkedTo, RXyz);
     EXPECT_EQ(p->Tags[2].LinkedTo, GXyz);  // the last earlier match wins
@@ -620,7 +519,7 @@ TEST(ProfileTags, SharedBodiesBecomeLinksOnlyBetweenEqualRules)
     EXPECT_NE(lumi, red);
     ExpectXyz(*static_cast<XyzColor*>(lumi), 100, 200, 300);
 
-    const auto out = Directory(Save(p.get()));
+    const auto out = Directory(SaveProfileBytes(p.get()));
     const DirectoryEntry* r = FindEntry(out, RXyz);
     for (uint32_t linked : {GXyz, Wtpt}) {
         EXPECT_EQ(FindEntry(out, linked)->Offset, r->Offset) << Text(linked);
@@ -635,14 +534,14 @@ TEST(ProfileTags, DeletingMissingAndPresentTags)
     IccImage image(2);
     image.AddTag(0, Wtpt, XyzBody(1, 2, 3));
     image.AddTag(1, Bkpt, XyzBody(4, 5, 6));
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(StoreTag(p.get(), Lumi, nullptr));
     EXPECT_TRUE(StoreTag(p.get(), Wtpt, nullptr));
     EXPECT_FALSE(HasTag(p.get(), Wtpt));
     EXPECT_EQ(LoadTag(p.get(), Wtpt), nullptr);
     EXPECT_EQ(p->TagCount, 2u);
-    const auto out = Directory(Save(p.get()));
+    const auto out = Directory(SaveProfileBytes(p.get()));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].Signature, Bkpt);
 }
@@ -651,11 +550,11 @@ TEST(ProfileTags, StoringATagsOwnObjectBackKeepsIt)
 {
     IccImage image(1);
     image.AddTag(0, Wtpt, XyzBody(11, 22, 33));
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(StoreTag(p.get(), Wtpt, LoadTag(p.get(), Wtpt)));
     ExpectXyz(LoadXyz(p.get(), Wtpt), 11, 22, 33);
-    ExpectXyz(LoadXyz(Open(Save(p.get())).get(), Wtpt), 11, 22, 33);
+    ExpectXyz(LoadXyz(OpenProfileMemory(SaveProfileBytes(p.get())).get(), Wtpt), 11, 22, 33);
 }
 
 TEST(ProfileTags, ChangingALinkedToTagLeavesItsLinksTheOldData)
@@ -679,7 +578,7 @@ TEST(ProfileTags, ChangingALinkedToTagLeavesItsLinksTheOldData)
             image.SetEntry(1, Wtpt, shared, 20);
             image.SetEntry(2, BXyz, shared, 20);
             image.AddTag(3, GXyz, XyzBody(7, 8, 9));
-            ProfilePtr p = Open(image.bytes);
+            ProfilePtr p = OpenProfileMemory(image.bytes);
             ASSERT_NE(p, nullptr);
             const XyzColor* held =
                 loadFirst ? static_cast<const XyzColor*>(LoadTag(p.get(), Wtpt)) : nullptr;
@@ -689,8 +588,8 @@ TEST(ProfileTags, ChangingALinkedToTagLeavesItsLinksTheOldData)
             ExpectXyz(LoadXyz(p.get(), Wtpt), 100, 200, 300);
             ExpectXyz(LoadXyz(p.get(), BXyz), 100, 200, 300);
 
-            const std::vector<uint8_t> saved = Save(p.get());
-            ProfilePtr again = Open(saved);
+            const std::vector<uint8_t> saved = SaveProfileBytes(p.get());
+            ProfilePtr again = OpenProfileMemory(saved);
             ASSERT_NE(again, nullptr);
             ExpectXyz(LoadXyz(again.get(), Wtpt), 100, 200, 300);
             ExpectXyz(LoadXyz(again.get(), BXyz), 100, 200, 300);
@@ -713,7 +612,7 @@ TEST(ProfileTags, MakeTagLinkRefusesLinksThatCannotHold)
     image.AddTag(0, RXyz, XyzBody(1, 2, 3));
     image.AddTag(1, Lumi, XyzBody(4, 5, 6));
     image.AddTag(2, Wtpt, XyzBody(7, 8, 9));
-    ProfilePtr p = Open(image.bytes);
+    ProfilePtr p = OpenProfileMemory(image.bytes);
     ASSERT_NE(p, nullptr);
     ReportCollector reports(nullptr);
     struct Case {
@@ -737,7 +636,7 @@ TEST(ProfileTags, MakeTagLinkRefusesLinksThatCannotHold)
 
     EXPECT_EQ(LoadTag(p.get(), GXyz), LoadTag(p.get(), RXyz));
     EXPECT_EQ(StoredTagType(p.get(), GXyz), XyzType);
-    const auto out = Directory(Save(p.get()));
+    const auto out = Directory(SaveProfileBytes(p.get()));
     ASSERT_EQ(out.size(), 5u);
     for (uint32_t linked : {BXyz, GXyz}) {
         EXPECT_EQ(FindEntry(out, linked)->Offset, FindEntry(out, RXyz)->Offset);
@@ -767,7 +666,7 @@ TEST(ProfileTags, FailedLoadsReportAndLetTheNextLoadTryAgain)
         IccImage image(1);
         const uint32_t offset = image.AddTag(0, c.tag, c.body);
         if (c.size) image.SetEntry(0, c.tag, offset, c.size);
-        ProfilePtr p = Open(image.bytes);
+        ProfilePtr p = OpenProfileMemory(image.bytes);
         ASSERT_NE(p, nullptr) << c.name;
         ReportCollector reports(nullptr);
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -796,9 +695,9 @@ TEST(ProfileTags, ATypeWithoutRoutinesFailsCleanly)
 
     IccImage image(1);
     std::vector<uint8_t> body(20, 0);
-    for (int i = 0; i < 4; ++i) body[i] = uint8_t(FourCC("XYZ ") >> (24 - 8 * i));
+    Put32(body, 0, FourCC("XYZ "));
     image.AddTag(0, tag, body);
-    ProfilePtr p = OpenIn(context, image.bytes);
+    ProfilePtr p = OpenProfileBytes(context, image.bytes);
     ASSERT_NE(p, nullptr);
     ReportCollector reports(context);
     EXPECT_EQ(LoadTag(p.get(), tag), nullptr);
@@ -809,7 +708,7 @@ TEST(ProfileTags, ATypeWithoutRoutinesFailsCleanly)
     const XyzColor white = {0.9642, 1.0, 0.8249};
     EXPECT_FALSE(StoreTag(p.get(), tag, &white));
     EXPECT_EQ(reports.last(), "Unsupported type 'XYZ ' for tag 'wtpt'");
-    const auto entries = Directory(Save(p.get()));
+    const auto entries = Directory(SaveProfileBytes(p.get()));
     const DirectoryEntry* e = FindEntry(entries, tag);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Size, 20u);
@@ -821,7 +720,7 @@ TEST(ProfileTags, ACachedObjectOfAnotherTypeIsRefusedButKept)
     IccImage image(2);
     const uint32_t shared = image.AddTag(0, RXyz, XyzBody(1, 2, 3));
     image.SetEntry(1, BXyz, shared, 20);
-    ProfilePtr p = OpenIn(context, image.bytes);
+    ProfilePtr p = OpenProfileBytes(context, image.bytes);
     ASSERT_NE(p, nullptr);
     const auto* red = static_cast<const XyzColor*>(LoadTag(p.get(), RXyz));
     ASSERT_NE(red, nullptr);
@@ -865,19 +764,19 @@ TEST(ProfileTags, PrivateTagsNeedATagPlugin)
 
     ProfilePtr with(NewProfileHandle(withRule));
     ASSERT_TRUE(StoreTag(with.get(), Private, &value));
-    const std::vector<uint8_t> saved = Save(with.get());
+    const std::vector<uint8_t> saved = SaveProfileBytes(with.get());
 
-    ProfilePtr back = OpenIn(withRule, saved);
+    ProfilePtr back = OpenProfileBytes(withRule, saved);
     ASSERT_NE(back, nullptr);
     ExpectXyz(LoadXyz(back.get(), Private), 0x8000, 0x4000, 0xC000);
 
-    ProfilePtr elsewhere = OpenIn(plain, saved);
+    ProfilePtr elsewhere = OpenProfileBytes(plain, saved);
     ASSERT_NE(elsewhere, nullptr);
     EXPECT_EQ(LoadTag(elsewhere.get(), Private), nullptr);
     EXPECT_EQ(plainReports.last(), "Unknown tag type 'priv' found.");
 
     ReportCollector twoReports(needsTwo);
-    ProfilePtr tooFew = OpenIn(needsTwo, saved);
+    ProfilePtr tooFew = OpenProfileBytes(needsTwo, saved);
     ASSERT_NE(tooFew, nullptr);
     EXPECT_EQ(LoadTag(tooFew.get(), Private), nullptr);
     EXPECT_EQ(twoReports.last(), "'priv' Inconsistent number of items: expected 2, got 1");
@@ -908,8 +807,8 @@ TEST(ProfileTags, ATypePluginReadsTagsOfItsContextOnly)
 
     IccImage image(1, 0x04400000u);
     image.AddTag(0, Wtpt, XyzBody(10, 20, 30));
-    ProfilePtr inPlugin = OpenIn(context, image.bytes);
-    ProfilePtr plain = Open(image.bytes);
+    ProfilePtr inPlugin = OpenProfileBytes(context, image.bytes);
+    ProfilePtr plain = OpenProfileMemory(image.bytes);
     ASSERT_NE(inPlugin, nullptr);
     ASSERT_NE(plain, nullptr);
     const XyzColor fixed = LoadXyz(inPlugin.get(), Wtpt);
@@ -926,26 +825,26 @@ TEST(ProfileTags, NothingLeaksWhenMemoryRunsOutAnywhere)
     const uint32_t shared = image.AddTag(0, RXyz, XyzBody(1, 2, 3));
     image.SetEntry(1, GXyz, shared, 20);
     image.AddTag(2, Wtpt, XyzBody(4, 5, 6));
-    test::LimitedMemory memory;
+    LimitedMemory memory;
     ScopedContext context(&memory.plugin.Base);
     ASSERT_NE(context.context, nullptr);
     const XyzColor value{0.5, 0.5, 0.5};
     bool completed = false;
     for (int allowed = 0; allowed < 200 && !completed; ++allowed) {
         SCOPED_TRACE(allowed);
-        const int before = test::LimitedMemory::LiveBlocks;
-        test::LimitedMemory::AllocationsLeft = allowed;
+        const int before = LimitedMemory::LiveBlocks;
+        LimitedMemory::AllocationsLeft = allowed;
         {
-            ProfilePtr p = OpenIn(context, image.bytes);
+            ProfilePtr p = OpenProfileBytes(context, image.bytes);
             if (p) {
                 const bool loaded = LoadTag(p.get(), GXyz) != nullptr;
                 const bool stored = StoreTag(p.get(), RXyz, &value);
-                const bool saved = !Save(p.get()).empty();
+                const bool saved = !SaveProfileBytes(p.get()).empty();
                 completed = loaded && stored && saved;
             }
         }
-        test::LimitedMemory::AllocationsLeft = -1;
-        EXPECT_EQ(test::LimitedMemory::LiveBlocks, before);
+        LimitedMemory::AllocationsLeft = -1;
+        EXPECT_EQ(LimitedMemory::LiveBlocks, before);
     }
     EXPECT_TRUE(completed);
 }
@@ -966,7 +865,7 @@ TEST(ProfileThreads, ConcurrentLoadsShareOneDecodedObjectPerTag)
     for (uint32_t i = 0; i < 6; ++i) image.AddTag(i, tags[i], XyzBody(int32_t(i), 2, 3));
 
     for (EngineContext* context : {withMutex.context, noMutex.context}) {
-        ProfilePtr p = OpenIn(context, image.bytes);
+        ProfilePtr p = OpenProfileBytes(context, image.bytes);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->PrivateMutex, context == noMutex.context);
         constexpr int Threads = 8;
@@ -995,19 +894,6 @@ TEST(ProfileThreads, ConcurrentLoadsShareOneDecodedObjectPerTag)
 // ---------------------------------------------------------------------------
 // The corpus
 
-std::vector<std::string> CorpusFiles(const std::string& folder)
-{
-    std::vector<std::string> files;
-    const std::string root = test::CorpusDir();
-    if (root.empty()) return files;
-    const std::filesystem::path dir = std::filesystem::path(root) / "icc" / folder;
-    if (!std::filesystem::is_directory(dir)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 bool IsListedDeviceClass(uint32_t deviceClass)
 {
     for (uint32_t listed : {FourCC("scnr"), FourCC("mntr"), FourCC("prtr"), FourCC("link"),
@@ -1026,11 +912,11 @@ void ExerciseProfile(ProfileHandle* p, const std::string& name)
             EXPECT_NE(StoredTagType(p, tag), 0u) << name;
         }
     }
-    const std::vector<uint8_t> first = Save(p);
+    const std::vector<uint8_t> first = SaveProfileBytes(p);
     ASSERT_FALSE(first.empty()) << name;
-    ProfilePtr again = Open(first);
+    ProfilePtr again = OpenProfileMemory(first);
     ASSERT_NE(again, nullptr) << name;
-    EXPECT_EQ(Save(again.get()), first) << name;
+    EXPECT_EQ(SaveProfileBytes(again.get()), first) << name;
 }
 
 TEST(ProfileCorpus, RealProfilesOpenLoadAndSaveStably)
@@ -1065,13 +951,13 @@ TEST(ProfileCorpus, HostileProfilesOpenOrFailCleanly)
     if (files.empty()) GTEST_SKIP() << "no profile corpus";
     for (const std::string& file : files) {
         const std::vector<uint8_t> bytes = ReadFile(file);
-        ProfilePtr p = Open(bytes);
+        ProfilePtr p = OpenProfileMemory(bytes);
         if (p) ExerciseProfile(p.get(), file);
         // Every prefix of the file is a truncated profile.
         for (size_t cut : {size_t(0), size_t(127), size_t(131), bytes.size() / 2}) {
             if (cut >= bytes.size()) continue;
             std::vector<uint8_t> part(bytes.begin(), bytes.begin() + cut);
-            ProfilePtr q = Open(part);
+            ProfilePtr q = OpenProfileMemory(part);
             if (q) ExerciseProfile(q.get(), file + " cut");
         }
     }

@@ -5,43 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
+using namespace test;
 
 constexpr ColorSpaceCode Rgb = FourCC("RGB ");
 constexpr ColorSpaceCode Lab = FourCC("Lab ");
 constexpr ColorSpaceCode Xyz = FourCC("XYZ ");
 constexpr ColorSpaceCode Gray = FourCC("GRAY");
 constexpr ColorSpaceCode Cmyk = FourCC("CMYK");
-
-// A tag signature from four letters known only at run time.
-uint32_t Sig(const char* text)
-{
-    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
-}
-
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-struct PipelineDestroyer {
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-};
-using PipelinePtr = std::unique_ptr<ColorPipeline, PipelineDestroyer>;
-struct CurveDestroyer {
-    void operator()(ToneCurve* c) const { DestroyToneCurve(c); }
-};
-using CurvePtr = std::unique_ptr<ToneCurve, CurveDestroyer>;
 
 ProfilePtr NewProfile(double version, ProfileClass deviceClass, ColorSpaceCode space,
                       ColorSpaceCode pcs, EngineContext* context = nullptr)
@@ -86,26 +62,6 @@ std::vector<StageSignature> ActsAsList(const ColorPipeline* pipeline)
     return list;
 }
 
-std::vector<uint8_t> SaveBytes(ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    EXPECT_TRUE(SerializeProfileToMemory(profile, nullptr, &size));
-    std::vector<uint8_t> bytes(size);
-    EXPECT_TRUE(SerializeProfileToMemory(profile, bytes.data(), &size));
-    return bytes;
-}
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           uint32_t(b[at + 3]);
-}
-
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(value >> (24 - 8 * i));
-}
-
 // Saves the profile and overwrites the type signature of the tag's body, so
 // that the tag is listed but cannot be loaded; opens the result.
 ProfilePtr WithUnreadableTag(ProfileHandle* profile, uint32_t tag)
@@ -121,13 +77,12 @@ ProfilePtr WithUnreadableTag(ProfileHandle* profile, uint32_t tag)
         found = true;
     }
     EXPECT_TRUE(found);
-    return ProfilePtr(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
+    return OpenProfileMemory(bytes);
 }
 
 ProfilePtr Reopen(ProfileHandle* profile)
 {
-    const std::vector<uint8_t> bytes = SaveBytes(profile);
-    return ProfilePtr(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
+    return OpenProfileMemory(SaveBytes(profile));
 }
 
 std::vector<float> EvaluateFloat(const ColorPipeline* pipeline, std::vector<float> in)
@@ -876,8 +831,8 @@ TEST(Readers, WriteSequenceTagsAddsPsidFromVersion4)
 
 TEST(Readers, NoLeakWhenAllocationsFail)
 {
-    test::BudgetContext budget;
-    const int failures = test::WalkAllocationFailures([&]() {
+    BudgetContext budget;
+    const int failures = WalkAllocationFailures([&]() {
         ProfilePtr profile = MatrixShaperProfile(budget);
         if (!profile) return false;
         SetProfilePcs(profile.get(), Lab);
@@ -891,7 +846,7 @@ TEST(Readers, NoLeakWhenAllocationsFail)
     });
     EXPECT_GT(failures, 10);
 
-    test::WalkAllocationFailures([&]() {
+    WalkAllocationFailures([&]() {
         ProfilePtr profile(BuildLabV2ProfileInContext(budget, nullptr));
         if (!profile) return false;
         PipelinePtr input(ReadInputPipeline(profile.get(), 0));
@@ -903,31 +858,20 @@ TEST(Readers, NoLeakWhenAllocationsFail)
 // ---------------------------------------------------------------------------
 // The shared corpus
 
-std::vector<std::filesystem::path> CorpusProfiles(const char* folder)
-{
-    std::vector<std::filesystem::path> paths;
-    const std::filesystem::path dir = std::filesystem::path(test::CorpusDir()) / "icc" / folder;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-        if (entry.is_regular_file()) paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 ProfilePtr OpenCorpusProfile(const char* folder, const char* name)
 {
     const std::string path =
-        (std::filesystem::path(test::CorpusDir()) / "icc" / folder / name).string();
+        (std::filesystem::path(CorpusDir()) / "icc" / folder / name).string();
     return ProfilePtr(OpenProfileFromFile(path.c_str(), "r"));
 }
 
 TEST(ReadersCorpus, EveryRealProfileGivesPipelinesForTheIntentsItSupports)
 {
-    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
     int checked = 0;
-    for (const auto& path : CorpusProfiles("real")) {
-        SCOPED_TRACE(path.filename().string());
-        ProfilePtr profile(OpenProfileFromFile(path.string().c_str(), "r"));
+    for (const std::string& file : CorpusFiles("real")) {
+        SCOPED_TRACE(std::filesystem::path(file).filename().string());
+        ProfilePtr profile(OpenProfileFromFile(file.c_str(), "r"));
         // Version-5 profiles use classes and tag types of another format.
         if (!profile || GetProfileVersionWord(profile.get()) >= 0x05000000u) continue;
         ++checked;
@@ -955,7 +899,7 @@ TEST(ReadersCorpus, EveryRealProfileGivesPipelinesForTheIntentsItSupports)
 
 TEST(ReadersCorpus, NeutralRampThroughSrgbLikeProfilesIsNeutral)
 {
-    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
     for (const char* name : {"sRGB_parametric.icc", "sRGB2014.icc", "sRGB_LUT.icc", "sRGB_HP.icc",
                              "Kodak_sRGB.icc", "sRGB_v4_ICC_preference.icc", "AdobeRGB.icc",
                              "Display_P3_parametric.icc"}) {
@@ -981,7 +925,7 @@ TEST(ReadersCorpus, NeutralRampThroughSrgbLikeProfilesIsNeutral)
 
 TEST(ReadersCorpus, CmykDeviceToPcsToDeviceComesBack)
 {
-    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
     for (const char* name : {"Coated_FOGRA39_CMYK.icc", "SWOP_Coated_20_GCR_CMYK.icc"}) {
         SCOPED_TRACE(name);
         ProfilePtr profile = OpenCorpusProfile("real", name);
@@ -1011,11 +955,11 @@ TEST(ReadersCorpus, CmykDeviceToPcsToDeviceComesBack)
 
 TEST(ReadersCorpus, HostileProfilesGivePipelinesOrFailCleanly)
 {
-    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
     int withPipelines = 0;
-    for (const auto& path : CorpusProfiles("edge")) {
-        SCOPED_TRACE(path.filename().string());
-        ProfilePtr profile(OpenProfileFromFile(path.string().c_str(), "r"));
+    for (const std::string& file : CorpusFiles("edge")) {
+        SCOPED_TRACE(std::filesystem::path(file).filename().string());
+        ProfilePtr profile(OpenProfileFromFile(file.c_str(), "r"));
         if (!profile) continue;
         for (uint32_t intent = 0; intent < 5; ++intent) {
             PipelinePtr pipelines[3] = {PipelinePtr(ReadInputPipeline(profile.get(), intent)),
@@ -1049,7 +993,7 @@ TEST(ReadersCorpus, HostileProfilesGivePipelinesOrFailCleanly)
 
 TEST(ReadersCorpus, HostileTablesAreRefusedWithAReport)
 {
-    if (test::CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
     ReportCollector reports(nullptr);
     ProfilePtr broken = OpenCorpusProfile("edge", "b2a_no_clut.icc");
     ASSERT_NE(broken, nullptr);

@@ -17,9 +17,7 @@
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
-using test::TempDir;
+using namespace test;
 
 
 std::vector<uint8_t> Counting(size_t n)
@@ -517,8 +515,6 @@ TEST(ProfileStreamClose, NullStreamPointerIsRefused)
 
 // ---------------------------------------------------------------------------
 // Constructors release everything when memory runs out.
-
-using test::LimitedMemory;
 
 TEST(MemoryStream, FailedCopyIsReportedAndReleased)
 {

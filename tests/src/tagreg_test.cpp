@@ -9,26 +9,7 @@
 namespace cms {
 namespace {
 
-using test::ScopedContext;
-
-PluginHeader Header(PluginType type)
-{
-    return PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(type), nullptr};
-}
-
-std::string Text(uint32_t signature)
-{
-    char text[5];
-    SignatureToText(text, signature);
-    return text;
-}
-
-// A signature from four letters known only at run time.
-uint32_t Sig(const char* s)
-{
-    return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
-           (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
-}
+using namespace test;
 
 std::vector<uint32_t> AllowedTypes(const TagRule* rule)
 {

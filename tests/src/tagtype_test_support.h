@@ -1,5 +1,6 @@
 // Helpers for the tag-type tests: big-endian tag bodies built field by
-// field, profiles holding one hand-made tag, a context with a private tag
+// field, profiles holding one hand-made tag, pipeline tags read and written
+// through their type's row outside any profile, a context with a private tag
 // that takes exactly one type, and the StoreTag -> save -> reopen -> LoadTag
 // round trip.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,20 +18,29 @@
 
 namespace cms::test {
 
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-
-constexpr uint32_t Version2 = 0x02100000u;
-constexpr uint32_t Version4 = 0x04400000u;
+// Type signatures that more than one tag-type test names.
+constexpr uint32_t Curv = FourCC("curv");
+constexpr uint32_t Para = FourCC("para");
+constexpr uint32_t Desc = FourCC("desc");
+constexpr uint32_t Mluc = FourCC("mluc");
+constexpr uint32_t Clrt = FourCC("clrt");
+constexpr uint32_t Ncl2 = FourCC("ncl2");
+constexpr uint32_t Pseq = FourCC("pseq");
+constexpr uint32_t Psid = FourCC("psid");
+constexpr uint32_t Dict = FourCC("dict");
+constexpr uint32_t Vcgt = FourCC("vcgt");
+constexpr uint32_t Mhc2 = FourCC("MHC2");
+constexpr uint32_t Bfd = FourCC("bfd ");
 
 // A tag body laid out by hand, big-endian. Built with a type signature it
 // starts with the 8-byte type base.
 class BodyBuilder {
 public:
     BodyBuilder() = default;
-    explicit BodyBuilder(uint32_t typeSignature) { U32(typeSignature).U32(0); }
+    explicit BodyBuilder(uint32_t typeSignature) { Base(typeSignature); }
+
+    // A type base: the signature and four reserved bytes.
+    BodyBuilder& Base(uint32_t typeSignature) { return U32(typeSignature).U32(0); }
 
     BodyBuilder& U8(uint8_t v)
     {
@@ -40,6 +51,8 @@ public:
     BodyBuilder& U32(uint32_t v) { return U16(uint16_t(v >> 16)).U16(uint16_t(v)); }
     // An s15Fixed16 number from its raw 32 bits.
     BodyBuilder& Fixed(int32_t raw) { return U32(uint32_t(raw)); }
+    // A float32, bit for bit.
+    BodyBuilder& Float(float v) { return U32(std::bit_cast<uint32_t>(v)); }
     BodyBuilder& Zeros(size_t n)
     {
         bytes.insert(bytes.end(), n, 0);
@@ -56,6 +69,17 @@ public:
         for (char16_t c : text) U16(uint16_t(c));
         return *this;
     }
+    BodyBuilder& Append(const std::vector<uint8_t>& more)
+    {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+    // Zeros up to the next multiple of 4.
+    BodyBuilder& Pad4()
+    {
+        while (bytes.size() % 4) bytes.push_back(0);
+        return *this;
+    }
     // Drops the last n bytes (a truncated body).
     BodyBuilder& Cut(size_t n)
     {
@@ -67,10 +91,10 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-inline uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at)
+// The value of an s15Fixed16 number from its raw 32 bits.
+inline double Fx(int32_t raw)
 {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           b[at + 3];
+    return raw / 65536.0;
 }
 
 // A profile file with one tag whose body (type base included) is the last
@@ -78,58 +102,122 @@ inline uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at)
 inline std::vector<uint8_t> OneTagProfile(uint32_t tag, const std::vector<uint8_t>& body,
                                           uint32_t version = Version2)
 {
-    const auto offset = uint32_t(IccHeaderSize + 4 + 12);
-    std::vector<uint8_t> file(offset + body.size(), 0);
-    auto put = [&file](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(v >> (24 - 8 * i));
-    };
-    for (size_t i = 0; i < body.size(); ++i) file[offset + i] = body[i];
-    put(0, uint32_t(file.size()));
-    put(8, version);
-    put(12, FourCC("mntr"));
-    put(16, FourCC("RGB "));
-    put(20, FourCC("XYZ "));
-    put(36, IccMagicNumber);
-    put(IccHeaderSize, 1);
-    put(IccHeaderSize + 4, tag);
-    put(IccHeaderSize + 8, offset);
-    put(IccHeaderSize + 12, uint32_t(body.size()));
-    return file;
-}
-
-// Opens a profile image in a context (null: the global context).
-inline ProfilePtr OpenProfileBytes(EngineContext* context, const std::vector<uint8_t>& bytes)
-{
-    ProfileStream* stream =
-        NewMemoryStream(context, const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()), "r");
-    if (!stream) return nullptr;
-    return ProfilePtr(OpenProfileFromStream(context, stream, false));
-}
-
-// The profile's whole file, or empty when the save fails.
-inline std::vector<uint8_t> SaveProfileBytes(ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    if (!SerializeProfileToMemory(profile, nullptr, &size)) return {};
-    std::vector<uint8_t> bytes(size);
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size)) return {};
-    return bytes;
+    IccImage image(1, version);
+    image.Put32(16, FourCC("RGB "));
+    image.Put32(20, FourCC("XYZ "));
+    image.AddTag(0, tag, body);
+    return image.bytes;
 }
 
 // The bytes of a tag (type base included) in a saved file, or empty.
 inline std::vector<uint8_t> TagBytes(const std::vector<uint8_t>& file, uint32_t tag)
 {
     if (file.size() < IccHeaderSize + 4) return {};
-    const uint32_t count = BigEndian32(file, IccHeaderSize);
+    const uint32_t count = Get32(file, IccHeaderSize);
     for (uint32_t i = 0; i < count; ++i) {
         const size_t at = IccHeaderSize + 4 + 12 * size_t(i);
-        if (at + 12 > file.size() || BigEndian32(file, at) != tag) continue;
-        const uint64_t offset = BigEndian32(file, at + 4), size = BigEndian32(file, at + 8);
+        if (at + 12 > file.size() || Get32(file, at) != tag) continue;
+        const uint64_t offset = Get32(file, at + 4), size = Get32(file, at + 8);
         if (offset + size > file.size()) return {};
         return std::vector<uint8_t>(file.begin() + long(offset),
                                     file.begin() + long(offset + size));
     }
     return {};
+}
+
+// The row of `type` in the context as a working copy for a profile of
+// `version`; its routines are null when no row knows the type.
+inline TagTypeOps WorkingOps(EngineContext* context, uint32_t type, uint32_t version)
+{
+    const TagTypeOps* row = FindTagTypeOps(context, type);
+    TagTypeOps work = row ? *row : TagTypeOps{};
+    work.Context = context;
+    work.IccVersion = version;
+    work.Next = nullptr;
+    return work;
+}
+
+// Decodes a whole pipeline tag (type base and body) with its type's row,
+// outside any profile; null on failure.
+inline ColorPipeline* ReadTag(EngineContext* context, const std::vector<uint8_t>& tag,
+                              uint32_t version = Version4)
+{
+    if (tag.size() < 8) return nullptr;
+    ProfileStream* stream =
+        NewMemoryStream(context, const_cast<uint8_t*>(tag.data()), uint32_t(tag.size()), "r");
+    if (!stream) return nullptr;
+    const uint32_t type = ReadTypeSignature(stream);
+    TagTypeOps work = WorkingOps(context, type, version);
+    void* object = nullptr;
+    uint32_t count = 0;
+    if (work.Read) object = work.Read(&work, stream, &count, uint32_t(tag.size() - 8));
+    CloseProfileStream(stream);
+    if (object) {
+        EXPECT_EQ(count, 1u);
+    }
+    return static_cast<ColorPipeline*>(object);
+}
+
+// Encodes a pipeline as a tag of `type`, laid `prefix` bytes into the stream
+// (the tag's offsets must not depend on where it lies). Empty on failure.
+inline std::vector<uint8_t> WriteTag(EngineContext* context, uint32_t type,
+                                     const ColorPipeline* lut, uint32_t prefix = 0,
+                                     uint32_t version = Version4)
+{
+    TagTypeOps work = WorkingOps(context, type, version);
+    if (!work.Write) return {};
+    auto writeInto = [&](ProfileStream* s) {
+        return s->Seek(s, prefix) && WriteTypeSignature(s, type) &&
+               work.Write(&work, s, const_cast<ColorPipeline*>(lut), 1);
+    };
+    ProfileStream* counter = NewNullStream(context);
+    if (!counter) return {};
+    const bool measured = writeInto(counter);
+    const uint32_t size = counter->UsedSpace;
+    CloseProfileStream(counter);
+    if (!measured) return {};
+    std::vector<uint8_t> bytes(size);
+    ProfileStream* out = NewMemoryStream(context, bytes.data(), size, "w");
+    if (!out) return {};
+    const bool written = writeInto(out);
+    // Both passes lay out the same bytes.
+    if (written) {
+        EXPECT_EQ(out->UsedSpace, size);
+    }
+    CloseProfileStream(out);
+    if (!written) return {};
+    return std::vector<uint8_t>(bytes.begin() + prefix, bytes.end());
+}
+
+// A hand-made pipeline tag that must not read, and the report it must leave
+// (null: any).
+struct RefusedTag {
+    const char* what;
+    std::vector<uint8_t> tag;
+    const char* message;
+};
+
+// Each tag fails to read in the context, with its report where one is named.
+inline void ExpectTagsRefused(EngineContext* context, const std::vector<RefusedTag>& cases)
+{
+    ReportCollector reports(context);
+    for (const RefusedTag& c : cases) {
+        reports.clear();
+        PipelinePtr p(ReadTag(context, c.tag));
+        EXPECT_EQ(p, nullptr) << c.what;
+        if (c.message) {
+            EXPECT_EQ(reports.last(), c.message) << c.what;
+        }
+    }
+}
+
+// The stage types of a pipeline, in order.
+inline std::vector<std::string> StageTypes(const ColorPipeline* p)
+{
+    std::vector<std::string> types;
+    for (const PipelineStage* s = p->FirstStage; s; s = s->Next)
+        types.push_back(Text(uint32_t(s->Type)));
+    return types;
 }
 
 // The private tag of SingleTypeTagContext.
@@ -144,8 +232,7 @@ public:
     explicit SingleTypeTagContext(uint32_t type, uint32_t elementCount = 1,
                                   PluginHeader* first = nullptr)
     {
-        plugin_.Base =
-            PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(PluginType::Tag), nullptr};
+        plugin_.Base = Header(PluginType::Tag);
         plugin_.Rule.Signature = TestTag;
         plugin_.Rule.ElementCount = elementCount;
         plugin_.Rule.TypeCount = 1;
@@ -176,7 +263,7 @@ struct RoundTrip {
     const void* Object = nullptr;
     std::vector<uint8_t> File;
     std::vector<uint8_t> Tag;  // type base included
-    uint32_t WrittenType() const { return Tag.size() >= 4 ? BigEndian32(Tag, 0) : 0; }
+    uint32_t WrittenType() const { return Tag.size() >= 4 ? Get32(Tag, 0) : 0; }
 };
 
 // Stores `object` under `tag` in a new profile of `version` (major.minor),

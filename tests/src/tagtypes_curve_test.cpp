@@ -12,23 +12,9 @@
 namespace cms {
 namespace {
 
-using test::BodyBuilder;
-using test::LoadHandMadeTag;
-using test::ProfilePtr;
-using test::ReportCollector;
-using test::RoundTrip;
-using test::RoundTripTag;
-using test::SingleTypeTagContext;
-using test::TestTag;
+using namespace test;
 
-constexpr uint32_t Curv = FourCC("curv");
-constexpr uint32_t Para = FourCC("para");
 constexpr uint32_t RTrc = FourCC("rTRC");
-
-struct CurveDeleter {
-    void operator()(ToneCurve* c) const { DestroyToneCurve(c); }
-};
-using CurvePtr = std::unique_ptr<ToneCurve, CurveDeleter>;
 
 CurvePtr Parametric(int32_t type, std::initializer_list<double> values)
 {
@@ -41,11 +27,6 @@ CurvePtr Parametric(int32_t type, std::initializer_list<double> values)
 CurvePtr Table(const std::vector<uint16_t>& values)
 {
     return CurvePtr(BuildCurveFromTable16(nullptr, uint32_t(values.size()), values.data()));
-}
-
-double Fx(int32_t raw)
-{
-    return raw / 65536.0;
 }
 
 // The largest difference between two curves' 16-bit results over the input
@@ -222,7 +203,7 @@ TEST(CurveTagTypes, CurvesCurvCannotHoldAsTheyAreAreWrittenResampled)
         RoundTrip trip = RoundTripTag(nullptr, 2.1, RTrc, curve);
         ASSERT_NE(trip.Object, nullptr);
         const auto* loaded = static_cast<const ToneCurve*>(trip.Object);
-        EXPECT_EQ(test::BigEndian32(trip.Tag, 8), 4096u);
+        EXPECT_EQ(Get32(trip.Tag, 8), 4096u);
         EXPECT_EQ(GetCurveTableSize(loaded), 4096u);
         EXPECT_LE(MaxDifference(loaded, curve), 2);
     }
@@ -310,7 +291,7 @@ TEST(CurveTagTypes, ParametricWriterRefusesCurvesItCannotHold)
         SetProfileVersionNumber(profile.get(), 4.4);
         ASSERT_TRUE(StoreTag(profile.get(), TestTag, c.curve));
         ReportCollector reports(context);
-        EXPECT_TRUE(test::SaveProfileBytes(profile.get()).empty());
+        EXPECT_TRUE(SaveProfileBytes(profile.get()).empty());
         EXPECT_TRUE(reports.contains(c.message));
         EXPECT_EQ(reports.reports().front().Code, ErrorCode::Unsupported);
         EXPECT_EQ(reports.last(), "Couldn't write type 'para'");
@@ -358,9 +339,9 @@ TEST(CurveTagTypes, NothingLeaksWhenMemoryRunsOut)
     } cases[] = {{Curv, gamma.get()}, {Curv, table.get()}, {Curv, srgb.get()}, {Para, srgb.get()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(SignatureText(c.type).Text);
-        test::LimitedMemory memory;
+        LimitedMemory memory;
         SingleTypeTagContext context(c.type, 1, &memory.plugin.Base);
-        EXPECT_GT(test::WalkAllocationFailures([&] {
+        EXPECT_GT(WalkAllocationFailures([&] {
                       return RoundTripTag(context, 2.1, TestTag, c.curve).Object != nullptr;
                   }),
                   0);

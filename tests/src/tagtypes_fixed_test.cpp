@@ -12,14 +12,7 @@
 namespace cms {
 namespace {
 
-using test::BodyBuilder;
-using test::LoadHandMadeTag;
-using test::ProfilePtr;
-using test::ReportCollector;
-using test::RoundTrip;
-using test::RoundTripTag;
-using test::SingleTypeTagContext;
-using test::TestTag;
+using namespace test;
 
 constexpr uint32_t Chrm = FourCC("chrm");
 constexpr uint32_t Clro = FourCC("clro");
@@ -32,11 +25,6 @@ constexpr uint32_t View = FourCC("view");
 constexpr uint32_t Data = FourCC("data");
 constexpr uint32_t Cicp = FourCC("cicp");
 constexpr uint32_t Scrn = FourCC("scrn");
-
-double Fx(int32_t raw)
-{
-    return raw / 65536.0;
-}
 
 // Stores `object` under `tag` in a 2.1 and a 4.4 profile of a context in
 // which TestTag takes `type`, saves, reopens and loads it: the saved tag
@@ -350,7 +338,7 @@ TEST(FixedTagTypes, ScreeningReadsAtMost15Channels)
     SingleTypeTagContext context(Scrn);
     RoundTrip trip = RoundTripTag(context, 4.4, Scrn, &many);
     ASSERT_EQ(trip.Tag.size(), 16u + 12u * MaxScreeningChannels);
-    EXPECT_EQ(test::BigEndian32(trip.Tag, 12), MaxScreeningChannels);
+    EXPECT_EQ(Get32(trip.Tag, 12), MaxScreeningChannels);
     ASSERT_NE(trip.Object, nullptr);
     EXPECT_EQ(static_cast<const ScreeningRecord*>(trip.Object)->ChannelCount, 15u);
 }
@@ -433,7 +421,7 @@ TEST(FixedTagTypes, TruncatedAndOversizedBodiesFailCleanly)
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(reports.last(), c.message);
         // The profile survives: saving copies the body it could not decode.
-        EXPECT_EQ(test::TagBytes(test::SaveProfileBytes(holder.get()), c.tag), c.body);
+        EXPECT_EQ(TagBytes(SaveProfileBytes(holder.get()), c.tag), c.body);
     }
 }
 
@@ -463,9 +451,9 @@ TEST(FixedTagTypes, NothingLeaksWhenMemoryRunsOut)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SignatureText(c.type).Text);
-        test::LimitedMemory memory;
+        LimitedMemory memory;
         SingleTypeTagContext context(c.type, c.elements, &memory.plugin.Base);
-        const int failures = test::WalkAllocationFailures([&] {
+        const int failures = WalkAllocationFailures([&] {
             RoundTrip trip = RoundTripTag(context, 4.4, TestTag, c.object);
             return trip.Object != nullptr;
         });

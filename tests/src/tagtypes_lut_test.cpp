@@ -1,16 +1,11 @@
-#include "test_support.h"
+#include "tagtype_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,142 +13,14 @@
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
+using namespace test;
 
 constexpr uint32_t Mft1 = FourCC("mft1");
 constexpr uint32_t Mft2 = FourCC("mft2");
 constexpr uint32_t MAB = FourCC("mAB ");
 constexpr uint32_t MBA = FourCC("mBA ");
-constexpr uint32_t Curv = FourCC("curv");
-constexpr uint32_t Para = FourCC("para");
-constexpr uint32_t Version4 = 0x04400000u;
-constexpr uint32_t Version2 = 0x02100000u;
 
 using S = StageSignature;
-
-struct PipelineDeleter {
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-};
-using PipelinePtr = std::unique_ptr<ColorPipeline, PipelineDeleter>;
-
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-
-// Big-endian bytes, built field by field.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(uint32_t v)
-    {
-        b.push_back(uint8_t(v));
-        return *this;
-    }
-    Bytes& u16(uint32_t v) { return u8(v >> 8).u8(v); }
-    Bytes& u32(uint32_t v) { return u16(v >> 16).u16(v); }
-    Bytes& s15(double v) { return u32(uint32_t(DoubleToS15Fixed16(v))); }
-    Bytes& sig(uint32_t s) { return u32(s); }
-    Bytes& base(uint32_t type) { return u32(type).u32(0); }
-    Bytes& fill(size_t n, uint8_t v = 0)
-    {
-        b.insert(b.end(), n, v);
-        return *this;
-    }
-    Bytes& pad4()
-    {
-        while (b.size() % 4) b.push_back(0);
-        return *this;
-    }
-    void put32(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
-    }
-};
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           b[at + 3];
-}
-uint16_t Get16(const std::vector<uint8_t>& b, size_t at)
-{
-    return uint16_t((b[at] << 8) | b[at + 1]);
-}
-
-std::string Text(uint32_t signature)
-{
-    char text[5];
-    SignatureToText(text, signature);
-    return text;
-}
-
-TagTypeOps Working(EngineContext* context, uint32_t type, uint32_t version)
-{
-    const TagTypeOps* row = FindTagTypeOps(context, type);
-    TagTypeOps work = row ? *row : TagTypeOps{};
-    work.Context = context;
-    work.IccVersion = version;
-    work.Next = nullptr;
-    return work;
-}
-
-// Decodes a whole tag (type base and body) with its type's row.
-ColorPipeline* ReadTag(EngineContext* context, const std::vector<uint8_t>& tag,
-                       uint32_t version = Version4)
-{
-    if (tag.size() < 8) return nullptr;
-    ProfileStream* stream =
-        NewMemoryStream(context, const_cast<uint8_t*>(tag.data()), uint32_t(tag.size()), "r");
-    if (!stream) return nullptr;
-    const uint32_t type = ReadTypeSignature(stream);
-    TagTypeOps work = Working(context, type, version);
-    void* object = nullptr;
-    uint32_t count = 0;
-    if (work.Read) object = work.Read(&work, stream, &count, uint32_t(tag.size() - 8));
-    CloseProfileStream(stream);
-    if (object) {
-        EXPECT_EQ(count, 1u);
-    }
-    return static_cast<ColorPipeline*>(object);
-}
-
-// Encodes an object as a tag of `type`, laid `prefix` bytes into the stream
-// (the tag's offsets must not depend on where it lies). Empty on failure.
-std::vector<uint8_t> WriteTag(EngineContext* context, uint32_t type, const void* object,
-                              uint32_t prefix = 0, uint32_t version = Version4)
-{
-    TagTypeOps work = Working(context, type, version);
-    if (!work.Write) return {};
-    auto writeInto = [&](ProfileStream* s) {
-        return s->Seek(s, prefix) && WriteTypeSignature(s, type) &&
-               work.Write(&work, s, const_cast<void*>(object), 1);
-    };
-    ProfileStream* counter = NewNullStream(context);
-    if (!counter) return {};
-    const bool measured = writeInto(counter);
-    const uint32_t size = counter->UsedSpace;
-    CloseProfileStream(counter);
-    if (!measured) return {};
-    std::vector<uint8_t> bytes(size);
-    ProfileStream* out = NewMemoryStream(context, bytes.data(), size, "w");
-    if (!out) return {};
-    const bool written = writeInto(out);
-    // Both passes lay out the same bytes.
-    if (written) {
-        EXPECT_EQ(out->UsedSpace, size);
-    }
-    CloseProfileStream(out);
-    if (!written) return {};
-    return std::vector<uint8_t>(bytes.begin() + prefix, bytes.end());
-}
-
-std::vector<std::string> StageTypes(const ColorPipeline* p)
-{
-    std::vector<std::string> types;
-    for (const PipelineStage* s = p->FirstStage; s; s = s->Next) types.push_back(Text(uint32_t(s->Type)));
-    return types;
-}
 
 // Inputs spread over the unit cube: every combination of a few levels for
 // few inputs, pseudo-random points otherwise.
@@ -293,33 +160,33 @@ struct LutSpec {
 std::vector<uint8_t> LutTag(const LutSpec& s)
 {
     const bool eight = s.Type == Mft1;
-    Bytes t;
-    t.base(s.Type).u8(s.Inputs).u8(s.Outputs).u8(s.GridPoints).u8(0);
+    BodyBuilder t(s.Type);
+    t.U8(s.Inputs).U8(s.Outputs).U8(s.GridPoints).U8(0);
     const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const double other[9] = {0.5, 0.25, 0, 0, 1, 0, 0.125, 0, 0.75};
-    for (double v : s.IdentityMatrix ? identity : other) t.s15(v);
+    for (double v : s.IdentityMatrix ? identity : other) t.Fixed(DoubleToS15Fixed16(v));
     const uint32_t inEntries = eight ? 256 : s.InputEntries;
     const uint32_t outEntries = eight ? 256 : s.OutputEntries;
-    if (!eight) t.u16(inEntries).u16(outEntries);
-    if (s.Cut == 1) return t.b;
+    if (!eight) t.U16(inEntries).U16(outEntries);
+    if (s.Cut == 1) return t.bytes;
     auto table = [&](uint32_t channels, uint32_t entries) {
         for (uint32_t c = 0; c < channels; ++c)
             for (uint32_t i = 0; i < entries; ++i) {
                 const uint16_t v = QuantizeGridNode(i, entries);
-                eight ? t.u8(v >> 8) : t.u16(v);
+                eight ? t.U8(v >> 8) : t.U16(v);
             }
     };
     table(s.Inputs, inEntries);
-    if (s.Cut == 2) return t.b;
+    if (s.Cut == 2) return t.bytes;
     uint64_t values = s.Outputs;
     for (uint32_t i = 0; i < s.Inputs && s.GridPoints; ++i) values *= s.GridPoints;
     if (s.GridPoints == 0) values = 0;
     for (uint64_t k = 0; k < values; ++k) {
         const uint16_t v = uint16_t((k * 2654435761u) >> 11);
-        eight ? t.u8(v >> 8) : t.u16(v);
+        eight ? t.U8(v >> 8) : t.U16(v);
     }
     table(s.Outputs, outEntries);
-    return t.b;
+    return t.bytes;
 }
 
 // ---------------------------------------------------------------------------
@@ -385,12 +252,12 @@ TEST(LutRead, GridNodesAndTablesLandWhereTheyBelong)
 TEST(LutRead, EightBitTablesWidenBy257)
 {
     ScopedContext context;
-    Bytes t;
-    t.base(Mft1).u8(1).u8(1).u8(0).u8(0);
-    for (double v : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}) t.s15(v);
-    for (int i = 0; i < 256; ++i) t.u8(255 - i);  // input: inverted
-    for (int i = 0; i < 256; ++i) t.u8(i / 2);    // output: halved
-    PipelinePtr p(ReadTag(context, t.b));
+    BodyBuilder t(Mft1);
+    t.U8(1).U8(1).U8(0).U8(0);
+    for (double v : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}) t.Fixed(DoubleToS15Fixed16(v));
+    for (int i = 0; i < 256; ++i) t.U8(255 - i);  // input: inverted
+    for (int i = 0; i < 256; ++i) t.U8(i / 2);    // output: halved
+    PipelinePtr p(ReadTag(context, t.bytes));
     ASSERT_NE(p, nullptr);
     ToneCurve** in = GetCurveSetCurves(p->FirstStage);
     ToneCurve** out = GetCurveSetCurves(p->FirstStage->Next);
@@ -433,63 +300,9 @@ TEST(LutRead, MalformedHeadersAndShortBodiesFail)
 // ---------------------------------------------------------------------------
 // Declared sizes never drive allocations
 
-// A memory plug-in that remembers the largest block asked for.
-struct LargestRequest {
-    static inline std::atomic<uint64_t> Largest{0};
-    MemoryPlugin plugin{};
-    LargestRequest()
-    {
-        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion,
-                                   uint32_t(PluginType::Memory), nullptr};
-        plugin.Alloc = Alloc;
-        plugin.Free = Free;
-        plugin.Realloc = Realloc;
-    }
-    static void Note(uint32_t size)
-    {
-        uint64_t seen = Largest.load();
-        while (size > seen && !Largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    static void* Alloc(EngineContext*, uint32_t size)
-    {
-        Note(size);
-        return std::malloc(size ? size : 1);
-    }
-    static void Free(EngineContext*, void* p) { std::free(p); }
-    static void* Realloc(EngineContext*, void* p, uint32_t size)
-    {
-        Note(size);
-        return std::realloc(p, size ? size : 1);
-    }
-};
-
-// A small profile holding one tag.
-std::vector<uint8_t> ProfileWithTag(uint32_t tagSignature, const std::vector<uint8_t>& tag,
-                                    uint32_t version)
-{
-    Bytes p;
-    p.fill(IccHeaderSize);
-    p.put32(8, version);
-    p.put32(12, FourCC("mntr"));
-    p.put32(36, IccMagicNumber);
-    p.u32(1).u32(tagSignature).u32(IccHeaderSize + 16).u32(uint32_t(tag.size()));
-    p.b.insert(p.b.end(), tag.begin(), tag.end());
-    p.pad4();
-    p.put32(0, uint32_t(p.b.size()));
-    return p.b;
-}
-
-ProfilePtr OpenIn(EngineContext* context, const std::vector<uint8_t>& bytes)
-{
-    ProfileStream* stream = NewMemoryStream(context, const_cast<uint8_t*>(bytes.data()),
-                                            uint32_t(bytes.size()), "r");
-    return ProfilePtr(OpenProfileFromStream(context, stream, false));
-}
-
 TEST(LutSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
 {
-    LargestRequest memory;
+    LimitedMemory memory;
     ScopedContext context(&memory.plugin.Base);
     struct Case {
         const char* what;
@@ -498,26 +311,26 @@ TEST(LutSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
     };
     // Each grid below would take 380 to 500 MB as a 16-bit table: less than
     // the allocation cap, and a grid size the grid stages accept.
-    Bytes hugeAbGrid;  // 'mAB ' whose grid claims 255^3 x 15 16-bit values
-    hugeAbGrid.base(MAB).u8(3).u8(15).u16(0).u32(0).u32(0).u32(0).u32(32).u32(0);
-    hugeAbGrid.u8(255).u8(255).u8(255).fill(13).u8(2).fill(3).fill(64);
-    Bytes hugeBaGrid;  // 'mBA ' whose grid claims 60^4 x 15 8-bit values
-    hugeBaGrid.base(MBA).u8(4).u8(15).u16(0).u32(0).u32(0).u32(0).u32(32).u32(0);
-    hugeBaGrid.u8(60).u8(60).u8(60).u8(60).fill(12).u8(1).fill(3).fill(64);
+    BodyBuilder hugeAbGrid(MAB);  // 'mAB ' whose grid claims 255^3 x 15 16-bit values
+    hugeAbGrid.U8(3).U8(15).U16(0).U32(0).U32(0).U32(0).U32(32).U32(0);
+    hugeAbGrid.U8(255).U8(255).U8(255).Zeros(13).U8(2).Zeros(3).Zeros(64);
+    BodyBuilder hugeBaGrid(MBA);  // 'mBA ' whose grid claims 60^4 x 15 8-bit values
+    hugeBaGrid.U8(4).U8(15).U16(0).U32(0).U32(0).U32(0).U32(32).U32(0);
+    hugeBaGrid.U8(60).U8(60).U8(60).U8(60).Zeros(12).U8(1).Zeros(3).Zeros(64);
     const std::vector<Case> cases = {
         {"mft2 grid", FourCC("A2B0"), LutTag({Mft2, 3, 15, 255, true, 2, 2, 2})},
         {"mft1 grid", FourCC("A2B0"), LutTag({Mft1, 3, 15, 255, true, 0, 0, 2})},
-        {"mAB grid", FourCC("A2B0"), hugeAbGrid.b},
-        {"mBA grid", FourCC("B2A0"), hugeBaGrid.b},
+        {"mAB grid", FourCC("A2B0"), hugeAbGrid.bytes},
+        {"mBA grid", FourCC("B2A0"), hugeBaGrid.bytes},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> bytes = ProfileWithTag(c.tag, c.body, Version4);
+        const std::vector<uint8_t> bytes = OneTagProfile(c.tag, c.body, Version4);
         ASSERT_LT(bytes.size(), 1000u + 768u) << c.what;
-        ProfilePtr p = OpenIn(context, bytes);
+        ProfilePtr p = OpenProfileBytes(context, bytes);
         ASSERT_NE(p, nullptr) << c.what;
-        LargestRequest::Largest = 0;
+        LimitedMemory::Largest = 0;
         EXPECT_EQ(LoadTag(p.get(), c.tag), nullptr) << c.what;
-        EXPECT_LT(LargestRequest::Largest.load(), 64u * 1024) << c.what;
+        EXPECT_LT(LimitedMemory::Largest.load(), 64u * 1024) << c.what;
     }
 }
 
@@ -952,28 +765,21 @@ TEST(LutAtoB, WritesThatWouldChangeTheColoursFail)
 std::vector<uint8_t> AbTag(uint32_t type, uint32_t in, uint32_t out, AbOffsets o,
                            const std::vector<uint8_t>& rest)
 {
-    Bytes t;
-    t.base(type).u8(in).u8(out).u16(0).u32(o.B).u32(o.Matrix).u32(o.M).u32(o.Grid).u32(o.A);
-    t.b.insert(t.b.end(), rest.begin(), rest.end());
-    return t.b;
+    BodyBuilder t(type);
+    t.U8(in).U8(out).U16(0).U32(o.B).U32(o.Matrix).U32(o.M).U32(o.Grid).U32(o.A);
+    return t.Append(rest).bytes;
 }
 
 TEST(LutAtoB, MalformedPartsFailTheRead)
 {
     ScopedContext context;
-    ReportCollector reports(context);
     const std::vector<uint8_t> gridPrecision3 =
-        Bytes().u8(2).u8(2).u8(2).fill(13).u8(3).fill(3).fill(48).b;
+        BodyBuilder().U8(2).U8(2).U8(2).Zeros(13).U8(3).Zeros(3).Zeros(48).bytes;
     const std::vector<uint8_t> unusedGridByteOne =
-        Bytes().u8(2).u8(2).u8(2).u8(0).u8(1).fill(11).u8(2).fill(3).fill(48).b;
-    const std::vector<uint8_t> xyzCurve = Bytes().base(FourCC("XYZ ")).fill(12).b;
-    const std::vector<uint8_t> matrix = Bytes().fill(48).b;
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> tag;
-        const char* message;  // or null
-    };
-    const std::vector<Case> cases = {
+        BodyBuilder().U8(2).U8(2).U8(2).U8(0).U8(1).Zeros(11).U8(2).Zeros(3).Zeros(48).bytes;
+    const std::vector<uint8_t> xyzCurve = BodyBuilder(FourCC("XYZ ")).Zeros(12).bytes;
+    const std::vector<uint8_t> matrix = BodyBuilder().Zeros(48).bytes;
+    ExpectTagsRefused(context, {
         {"precision 3", AbTag(MAB, 3, 3, {0, 0, 0, 32, 0}, gridPrecision3),
          "Unknown precision of '3'"},
         {"grid byte 1 in an unused dimension", AbTag(MAB, 3, 3, {0, 0, 0, 32, 0}, unusedGridByteOne),
@@ -989,15 +795,7 @@ TEST(LutAtoB, MalformedPartsFailTheRead)
         // The parts must chain, and from the header's inputs to its outputs.
         {"a 3x3 matrix in a 1-channel tag", AbTag(MAB, 1, 1, {0, 32, 0, 0, 0}, matrix), nullptr},
         {"stages that do not chain", AbTag(MBA, 3, 3, {0, 32, 32, 0, 0}, matrix), nullptr},
-    };
-    for (const Case& c : cases) {
-        reports.clear();
-        PipelinePtr p(ReadTag(context, c.tag));
-        EXPECT_EQ(p, nullptr) << c.what;
-        if (c.message) {
-            EXPECT_EQ(reports.last(), c.message) << c.what;
-        }
-    }
+    });
     // The matrix part alone is a valid 3-channel tag.
     PipelinePtr ok(ReadTag(context, AbTag(MAB, 3, 3, {0, 32, 0, 0, 0}, matrix)));
     ASSERT_NE(ok, nullptr);
@@ -1031,11 +829,9 @@ TEST(LutProfile, StoredPipelinesAreSavedWithTheTypeOfTheVersion)
         ProfilePtr p(NewProfileHandle(c));
         SetProfileVersionNumber(p.get(), k.version == Version4 ? 4.4 : 2.1);
         ASSERT_TRUE(StoreTag(p.get(), k.tag, lut.get()));
-        uint32_t size = 0;
-        ASSERT_TRUE(SerializeProfileToMemory(p.get(), nullptr, &size));
-        std::vector<uint8_t> bytes(size);
-        ASSERT_TRUE(SerializeProfileToMemory(p.get(), bytes.data(), &size));
-        ProfilePtr q = OpenIn(c, bytes);
+        const std::vector<uint8_t> bytes = SaveProfileBytes(p.get());
+        ASSERT_FALSE(bytes.empty());
+        ProfilePtr q = OpenProfileBytes(c, bytes);
         ASSERT_NE(q, nullptr);
         const auto* back = static_cast<const ColorPipeline*>(LoadTag(q.get(), k.tag));
         ASSERT_NE(back, nullptr) << Text(k.type);
@@ -1046,7 +842,7 @@ TEST(LutProfile, StoredPipelinesAreSavedWithTheTypeOfTheVersion)
 
 TEST(LutProfile, NothingLeaksWhenMemoryRunsOut)
 {
-    test::BudgetContext context;
+    BudgetContext context;
     EngineContext* c = context;
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> tags;
     {
@@ -1061,7 +857,7 @@ TEST(LutProfile, NothingLeaksWhenMemoryRunsOut)
     }
     for (const auto& [type, tag] : tags) {
         ASSERT_FALSE(tag.empty()) << Text(type);
-        EXPECT_GT(test::WalkAllocationFailures([&] {
+        EXPECT_GT(WalkAllocationFailures([&] {
                       ColorPipeline* p = ReadTag(c, tag);
                       if (!p) return false;
                       const bool written = !WriteTag(c, type, p).empty();
@@ -1076,37 +872,9 @@ TEST(LutProfile, NothingLeaksWhenMemoryRunsOut)
 // ---------------------------------------------------------------------------
 // The profile corpus
 
-std::vector<std::string> CorpusFiles(const std::string& folder)
-{
-    std::vector<std::string> files;
-    const std::string root = test::CorpusDir();
-    if (root.empty()) return files;
-    const std::filesystem::path dir = std::filesystem::path(root) / "icc" / folder;
-    if (!std::filesystem::is_directory(dir)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 bool IsLutType(uint32_t type)
 {
     return type == Mft1 || type == Mft2 || type == MAB || type == MBA;
-}
-
-std::vector<uint8_t> Save(ProfileHandle* p)
-{
-    uint32_t size = 0;
-    if (!SerializeProfileToMemory(p, nullptr, &size)) return {};
-    std::vector<uint8_t> bytes(size);
-    if (!SerializeProfileToMemory(p, bytes.data(), &size)) return {};
-    return bytes;
 }
 
 TEST(LutCorpus, EveryLutTagLoadsSavesAndReloadsToTheSameEvaluation)
@@ -1116,7 +884,7 @@ TEST(LutCorpus, EveryLutTagLoadsSavesAndReloadsToTheSameEvaluation)
     int checked = 0;
     for (const std::string& file : files) {
         const std::vector<uint8_t> bytes = ReadFile(file);
-        ProfilePtr p(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
+        ProfilePtr p = OpenProfileMemory(bytes);
         if (!p) continue;  // classes the engine does not handle
         std::vector<uint32_t> luts;
         for (uint32_t i = 0; i < p->TagCount; ++i) {
@@ -1129,9 +897,9 @@ TEST(LutCorpus, EveryLutTagLoadsSavesAndReloadsToTheSameEvaluation)
             luts.push_back(e.Signature);
         }
         if (luts.empty()) continue;
-        const std::vector<uint8_t> saved = Save(p.get());
+        const std::vector<uint8_t> saved = SaveProfileBytes(p.get());
         ASSERT_FALSE(saved.empty()) << file;
-        ProfilePtr q(OpenProfileFromMemory(saved.data(), uint32_t(saved.size())));
+        ProfilePtr q = OpenProfileMemory(saved);
         ASSERT_NE(q, nullptr) << file;
         for (uint32_t tag : luts) {
             SCOPED_TRACE(file + " " + Text(tag));
@@ -1152,7 +920,7 @@ TEST(LutCorpus, HostileProfilesFailOrLoadCleanly)
     if (files.empty()) GTEST_SKIP() << "no profile corpus";
     for (const std::string& file : files) {
         const std::vector<uint8_t> bytes = ReadFile(file);
-        ProfilePtr p(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
+        ProfilePtr p = OpenProfileMemory(bytes);
         if (!p) continue;
         for (uint32_t i = 0; i < p->TagCount; ++i) {
             const TagDirectoryEntry& e = p->Tags[i];

@@ -1,145 +1,27 @@
-#include "test_support.h"
+#include "tagtype_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace cms {
 namespace {
 
-using test::ReportCollector;
-using test::ScopedContext;
+using namespace test;
 
 constexpr uint32_t Mpet = FourCC("mpet");
 constexpr uint32_t Cvst = FourCC("cvst");
 constexpr uint32_t Matf = FourCC("matf");
 constexpr uint32_t Clut = FourCC("clut");
-constexpr uint32_t Version4 = 0x04400000u;
 
-struct PipelineDeleter {
-    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
-};
-using PipelinePtr = std::unique_ptr<ColorPipeline, PipelineDeleter>;
-
-struct ProfileCloser {
-    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
-};
-using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
-
-// Big-endian bytes, built field by field.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u8(uint32_t v)
-    {
-        b.push_back(uint8_t(v));
-        return *this;
-    }
-    Bytes& u16(uint32_t v) { return u8(v >> 8).u8(v); }
-    Bytes& u32(uint32_t v) { return u16(v >> 16).u16(v); }
-    Bytes& f32(float v) { return u32(std::bit_cast<uint32_t>(v)); }
-    Bytes& base(uint32_t type) { return u32(type).u32(0); }
-    Bytes& fill(size_t n, uint8_t v = 0)
-    {
-        b.insert(b.end(), n, v);
-        return *this;
-    }
-    Bytes& add(const std::vector<uint8_t>& more)
-    {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-    Bytes& pad4()
-    {
-        while (b.size() % 4) b.push_back(0);
-        return *this;
-    }
-    void put32(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (24 - 8 * i));
-    }
-};
-
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           b[at + 3];
-}
 float GetFloat(const std::vector<uint8_t>& b, size_t at)
 {
     return std::bit_cast<float>(Get32(b, at));
-}
-
-std::string Text(uint32_t signature)
-{
-    char text[5];
-    SignatureToText(text, signature);
-    return text;
-}
-
-std::vector<std::string> StageTypes(const ColorPipeline* p)
-{
-    std::vector<std::string> types;
-    for (const PipelineStage* s = p->FirstStage; s; s = s->Next) types.push_back(Text(uint32_t(s->Type)));
-    return types;
-}
-
-// Decodes a whole tag (type base and body) with its type's row.
-ColorPipeline* ReadTag(EngineContext* context, const std::vector<uint8_t>& tag)
-{
-    if (tag.size() < 8) return nullptr;
-    ProfileStream* stream =
-        NewMemoryStream(context, const_cast<uint8_t*>(tag.data()), uint32_t(tag.size()), "r");
-    if (!stream) return nullptr;
-    const TagTypeOps* row = FindTagTypeOps(context, ReadTypeSignature(stream));
-    void* object = nullptr;
-    if (row && row->Read) {
-        TagTypeOps work = *row;
-        work.Context = context;
-        work.IccVersion = Version4;
-        uint32_t count = 0;
-        object = row->Read(&work, stream, &count, uint32_t(tag.size() - 8));
-    }
-    CloseProfileStream(stream);
-    return static_cast<ColorPipeline*>(object);
-}
-
-// Encodes a pipeline as an 'mpet' tag laid `prefix` bytes into the stream.
-std::vector<uint8_t> WriteTag(EngineContext* context, const ColorPipeline* lut,
-                              uint32_t prefix = 0)
-{
-    const TagTypeOps* row = FindTagTypeOps(context, Mpet);
-    if (!row || !row->Write) return {};
-    TagTypeOps work = *row;
-    work.Context = context;
-    work.IccVersion = Version4;
-    auto writeInto = [&](ProfileStream* s) {
-        return s->Seek(s, prefix) && WriteTypeSignature(s, Mpet) &&
-               row->Write(&work, s, const_cast<ColorPipeline*>(lut), 1);
-    };
-    ProfileStream* counter = NewNullStream(context);
-    if (!counter) return {};
-    const bool measured = writeInto(counter);
-    const uint32_t size = counter->UsedSpace;
-    CloseProfileStream(counter);
-    if (!measured) return {};
-    std::vector<uint8_t> bytes(size);
-    ProfileStream* out = NewMemoryStream(context, bytes.data(), size, "w");
-    if (!out) return {};
-    const bool written = writeInto(out);
-    CloseProfileStream(out);
-    if (!written) return {};
-    return std::vector<uint8_t>(bytes.begin() + prefix, bytes.end());
 }
 
 // Float evaluation of both pipelines agrees within `tolerance` on a spread of
@@ -169,17 +51,17 @@ void ExpectSameEvaluation(const ColorPipeline* a, const ColorPipeline* b, float 
 // ---------------------------------------------------------------------------
 // Hand-made elements
 
-Bytes& Parf(Bytes& t, uint32_t function, const std::vector<float>& params)
+BodyBuilder& Parf(BodyBuilder& t, uint32_t function, const std::vector<float>& params)
 {
-    t.base(FourCC("parf")).u16(function).u16(0);
-    for (float p : params) t.f32(p);
+    t.Base(FourCC("parf")).U16(function).U16(0);
+    for (float p : params) t.Float(p);
     return t;
 }
 
-Bytes& Samf(Bytes& t, const std::vector<float>& samples)
+BodyBuilder& Samf(BodyBuilder& t, const std::vector<float>& samples)
 {
-    t.base(FourCC("samf")).u32(uint32_t(samples.size()));
-    for (float s : samples) t.f32(s);
+    t.Base(FourCC("samf")).U32(uint32_t(samples.size()));
+    for (float s : samples) t.Float(s);
     return t;
 }
 
@@ -187,67 +69,74 @@ Bytes& Samf(Bytes& t, const std::vector<float>& samples)
 std::vector<uint8_t> Curf(const std::vector<float>& breaks, uint32_t segments,
                           const std::vector<uint8_t>& segmentBytes)
 {
-    Bytes t;
-    t.base(FourCC("curf")).u16(segments).u16(0);
-    for (float b : breaks) t.f32(b);
-    return t.add(segmentBytes).b;
+    BodyBuilder t(FourCC("curf"));
+    t.U16(segments).U16(0);
+    for (float b : breaks) t.Float(b);
+    return t.Append(segmentBytes).bytes;
 }
 
 // A 'cvst' element (type base included) with one curve per channel.
 std::vector<uint8_t> CvstElement(const std::vector<std::vector<uint8_t>>& curves)
 {
     const auto n = uint32_t(curves.size());
-    Bytes t;
-    t.base(Cvst).u16(n).u16(n);
+    BodyBuilder t(Cvst);
+    t.U16(n).U16(n);
     uint32_t offset = 12 + 8 * n;
     for (const auto& c : curves) {
-        t.u32(offset).u32(uint32_t(c.size()));
+        t.U32(offset).U32(uint32_t(c.size()));
         offset += uint32_t(c.size());
     }
-    for (const auto& c : curves) t.add(c);
-    return t.b;
+    for (const auto& c : curves) t.Append(c);
+    return t.bytes;
 }
 
 std::vector<uint8_t> MatfElement(uint32_t in, uint32_t out, const std::vector<float>& values)
 {
-    Bytes t;
-    t.base(Matf).u16(in).u16(out);
-    for (float v : values) t.f32(v);
-    return t.b;
+    BodyBuilder t(Matf);
+    t.U16(in).U16(out);
+    for (float v : values) t.Float(v);
+    return t.bytes;
 }
 
 std::vector<uint8_t> ClutElement(uint32_t in, uint32_t out, std::vector<uint8_t> grid,
                                  const std::vector<float>& values)
 {
-    Bytes t;
-    t.base(Clut).u16(in).u16(out);
+    BodyBuilder t(Clut);
+    t.U16(in).U16(out);
     grid.resize(16, 0);
-    t.add(grid);
-    for (float v : values) t.f32(v);
-    return t.b;
+    t.Append(grid);
+    for (float v : values) t.Float(v);
+    return t.bytes;
 }
 
 // An 'mpet' tag listing the elements one after the other.
 std::vector<uint8_t> MpetTag(uint32_t in, uint32_t out,
                              const std::vector<std::vector<uint8_t>>& elements)
 {
-    Bytes t;
-    t.base(Mpet).u16(in).u16(out).u32(uint32_t(elements.size()));
+    BodyBuilder t(Mpet);
+    t.U16(in).U16(out).U32(uint32_t(elements.size()));
     uint32_t offset = 16 + 8 * uint32_t(elements.size());
     for (const auto& e : elements) {
-        t.u32(offset).u32(uint32_t(e.size()));
+        t.U32(offset).U32(uint32_t(e.size()));
         offset += uint32_t((e.size() + 3) / 4 * 4);
     }
-    for (const auto& e : elements) t.add(e).pad4();
-    return t.b;
+    for (const auto& e : elements) t.Append(e).Pad4();
+    return t.bytes;
 }
 
 // y = a x + c on the whole line, as one 'parf' of function 0 with gamma 1.
 std::vector<uint8_t> LinearCurve(float a, float c)
 {
-    Bytes s;
+    BodyBuilder s;
     Parf(s, 0, {1.0f, a, 0.0f, c});
-    return Curf({}, 1, s.b);
+    return Curf({}, 1, s.bytes);
+}
+
+// A tag with one 32-bit word overwritten.
+std::vector<uint8_t> WithWord(std::vector<uint8_t> tag, size_t at, uint32_t value)
+{
+    Put32(tag, at, value);
+    return tag;
 }
 
 // ---------------------------------------------------------------------------
@@ -293,12 +182,12 @@ TEST(MpeRead, ElementsBecomeStagesInOrder)
 TEST(MpeRead, FormulaSegmentsMapToCurveTypesSixToEight)
 {
     ScopedContext context;
-    Bytes segments;
+    BodyBuilder segments;
     Parf(segments, 0, {1.0f, 1.0f, 0.0f, 0.0f});
     Parf(segments, 1, {2.0f, 1.0f, 0.0f, 0.0f, 0.5f});
     Parf(segments, 2, {1.0f, 1.0f, 2.0f, 0.0f, 0.25f});
     const std::vector<uint8_t> tag =
-        MpetTag(1, 1, {CvstElement({Curf({0.25f, 0.75f}, 3, segments.b)})});
+        MpetTag(1, 1, {CvstElement({Curf({0.25f, 0.75f}, 3, segments.bytes)})});
     PipelinePtr p(ReadTag(context, tag));
     ASSERT_NE(p, nullptr);
     const ToneCurve* curve = GetCurveSetCurves(p->FirstStage)[0];
@@ -329,9 +218,9 @@ TEST(MpeRead, SampledSegmentsTakeTheirFirstSampleFromTheCurve)
     // One 'samf' of 4 samples: a fifth sample comes first, the curve's value
     // where the segment starts. No segment covers -1e22 itself, so that value
     // is the curve's lower bound.
-    Bytes only;
+    BodyBuilder only;
     Samf(only, {0.1f, 0.2f, 0.4f, 0.8f});
-    PipelinePtr p(ReadTag(context, MpetTag(1, 1, {CvstElement({Curf({}, 1, only.b)})})));
+    PipelinePtr p(ReadTag(context, MpetTag(1, 1, {CvstElement({Curf({}, 1, only.bytes)})})));
     ASSERT_NE(p, nullptr);
     const CurveSegment& s = GetCurveSetCurves(p->FirstStage)[0]->Segments[0];
     ASSERT_EQ(s.Type, 0);
@@ -342,11 +231,11 @@ TEST(MpeRead, SampledSegmentsTakeTheirFirstSampleFromTheCurve)
 
     // After a formula, the sampled segment starts where the formula ends, so
     // the curve has no jump there.
-    Bytes two;
+    BodyBuilder two;
     Parf(two, 0, {1.0f, 1.0f, 0.0f, 0.5f});  // x + 0.5 up to 0
     Samf(two, {0.6f, 0.7f, 0.8f});           // over 0..1
     Parf(two, 0, {1.0f, 0.0f, 0.0f, 0.8f});  // 0.8 from 1 on
-    p.reset(ReadTag(context, MpetTag(1, 1, {CvstElement({Curf({0.0f, 1.0f}, 3, two.b)})})));
+    p.reset(ReadTag(context, MpetTag(1, 1, {CvstElement({Curf({0.0f, 1.0f}, 3, two.bytes)})})));
     ASSERT_NE(p, nullptr);
     const ToneCurve* curve = GetCurveSetCurves(p->FirstStage)[0];
     const CurveSegment& middle = curve->Segments[1];
@@ -363,14 +252,14 @@ TEST(MpeRead, AcsElementsAreSkippedAndUnknownOnesRefused)
 {
     ScopedContext context;
     ReportCollector reports(context);
-    const std::vector<uint8_t> acs = Bytes().base(FourCC("bACS")).u32(0).b;
-    const std::vector<uint8_t> eacs = Bytes().base(FourCC("eACS")).fill(4).b;
+    const std::vector<uint8_t> acs = BodyBuilder(FourCC("bACS")).U32(0).bytes;
+    const std::vector<uint8_t> eacs = BodyBuilder(FourCC("eACS")).Zeros(4).bytes;
     PipelinePtr p(
         ReadTag(context, MpetTag(1, 1, {acs, CvstElement({LinearCurve(1.0f, 0.0f)}), eacs})));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(StageTypes(p.get()), (std::vector<std::string>{"cvst"}));
 
-    PipelinePtr q(ReadTag(context, MpetTag(1, 1, {Bytes().base(FourCC("abcd")).fill(8).b})));
+    PipelinePtr q(ReadTag(context, MpetTag(1, 1, {BodyBuilder(FourCC("abcd")).Zeros(8).bytes})));
     EXPECT_EQ(q, nullptr);
     EXPECT_EQ(reports.last(), "Unknown MPE type 'abcd' found.");
     EXPECT_EQ(reports.lastCode(), ErrorCode::Unsupported);
@@ -379,41 +268,32 @@ TEST(MpeRead, AcsElementsAreSkippedAndUnknownOnesRefused)
 TEST(MpeRead, MalformedTagsAndElementsFail)
 {
     ScopedContext context;
-    ReportCollector reports(context);
     const std::vector<uint8_t> curve = LinearCurve(1.0f, 0.0f);
     const std::vector<uint8_t> cvst = CvstElement({curve});
     const std::vector<uint8_t> matf = MatfElement(1, 1, {1.0f, 0.0f});
-    auto withWord = [](std::vector<uint8_t> tag, size_t at, uint32_t value) {
-        Bytes t{std::move(tag)};
-        t.put32(at, value);
-        return t.b;
-    };
-    Bytes unknownSegment;
-    unknownSegment.base(FourCC("abcd")).fill(8);
-    Bytes parf3;
+    BodyBuilder unknownSegment(FourCC("abcd"));
+    unknownSegment.Zeros(8);
+    BodyBuilder parf3;
     Parf(parf3, 3, {1, 1, 1, 1, 1});
-    Bytes nanSample;
+    BodyBuilder nanSample;
     Samf(nanSample, {0.5f, std::nanf("")});
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> tag;
-        const char* message;  // or null
-    };
-    const std::vector<Case> cases = {
+    // The fixtures themselves are fine where they should be.
+    ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {cvst, matf}))), nullptr);
+    ExpectTagsRefused(context, {
         {"no inputs", MpetTag(0, 1, {cvst}), nullptr},
         {"16 outputs", MpetTag(1, 16, {cvst}), nullptr},
-        {"element running past the tag", withWord(MpetTag(1, 1, {cvst}), 20, uint32_t(cvst.size()) + 4),
+        {"element running past the tag", WithWord(MpetTag(1, 1, {cvst}), 20, uint32_t(cvst.size()) + 4),
          nullptr},
-        {"element starting past the tag", withWord(MpetTag(1, 1, {cvst}), 16, 0xFFFFFFF0u), nullptr},
-        {"element smaller than its type base", withWord(MpetTag(1, 1, {cvst}), 20, 4), nullptr},
-        {"position table past the tag", withWord(MpetTag(1, 1, {cvst}), 12, 1000), nullptr},
-        {"curve outside its element", withWord(MpetTag(1, 1, {cvst}), 24 + 12, 0x1000), nullptr},
-        {"cvst of unequal counts", withWord(MpetTag(1, 1, {cvst}), 24 + 8, 0x00010002), nullptr},
+        {"element starting past the tag", WithWord(MpetTag(1, 1, {cvst}), 16, 0xFFFFFFF0u), nullptr},
+        {"element smaller than its type base", WithWord(MpetTag(1, 1, {cvst}), 20, 4), nullptr},
+        {"position table past the tag", WithWord(MpetTag(1, 1, {cvst}), 12, 1000), nullptr},
+        {"curve outside its element", WithWord(MpetTag(1, 1, {cvst}), 24 + 12, 0x1000), nullptr},
+        {"cvst of unequal counts", WithWord(MpetTag(1, 1, {cvst}), 24 + 8, 0x00010002), nullptr},
         {"no segments", MpetTag(1, 1, {CvstElement({Curf({}, 0, {})})}), nullptr},
-        {"unknown segment", MpetTag(1, 1, {CvstElement({Curf({}, 1, unknownSegment.b)})}),
+        {"unknown segment", MpetTag(1, 1, {CvstElement({Curf({}, 1, unknownSegment.bytes)})}),
          "Unknown curve element type 'abcd' found."},
-        {"formula function 3", MpetTag(1, 1, {CvstElement({Curf({}, 1, parf3.b)})}), nullptr},
-        {"NaN sample", MpetTag(1, 1, {CvstElement({Curf({}, 1, nanSample.b)})}), nullptr},
+        {"formula function 3", MpetTag(1, 1, {CvstElement({Curf({}, 1, parf3.bytes)})}), nullptr},
+        {"NaN sample", MpetTag(1, 1, {CvstElement({Curf({}, 1, nanSample.bytes)})}), nullptr},
         {"matrix of 16 inputs", MpetTag(1, 1, {MatfElement(16, 1, std::vector<float>(17, 0))}),
          nullptr},
         {"matrix cut short", MpetTag(1, 1, {MatfElement(1, 1, {1.0f})}), nullptr},
@@ -425,84 +305,19 @@ TEST(MpeRead, MalformedTagsAndElementsFail)
         // The elements chain, but not from the header's inputs to its outputs.
         {"pipeline wider than the header", MpetTag(1, 1, {MatfElement(1, 2, {1, 1, 0, 0})}),
          nullptr},
-    };
-    // The fixtures themselves are fine where they should be.
-    ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {cvst, matf}))), nullptr);
-    for (const Case& c : cases) {
-        reports.clear();
-        PipelinePtr p(ReadTag(context, c.tag));
-        EXPECT_EQ(p, nullptr) << c.what;
-        if (c.message) {
-            EXPECT_EQ(reports.last(), c.message) << c.what;
-        }
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Declared sizes never drive allocations
 
-struct LargestRequest {
-    static inline std::atomic<uint64_t> Largest{0};
-    MemoryPlugin plugin{};
-    LargestRequest()
-    {
-        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion,
-                                   uint32_t(PluginType::Memory), nullptr};
-        plugin.Alloc = Alloc;
-        plugin.Free = Free;
-        plugin.Realloc = Realloc;
-    }
-    static void Note(uint32_t size)
-    {
-        uint64_t seen = Largest.load();
-        while (size > seen && !Largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    static void* Alloc(EngineContext*, uint32_t size)
-    {
-        Note(size);
-        return std::malloc(size ? size : 1);
-    }
-    static void Free(EngineContext*, void* p) { std::free(p); }
-    static void* Realloc(EngineContext*, void* p, uint32_t size)
-    {
-        Note(size);
-        return std::realloc(p, size ? size : 1);
-    }
-};
-
-std::vector<uint8_t> ProfileWithTag(uint32_t tagSignature, const std::vector<uint8_t>& tag)
-{
-    Bytes p;
-    p.fill(IccHeaderSize);
-    p.put32(8, Version4);
-    p.put32(12, FourCC("mntr"));
-    p.put32(36, IccMagicNumber);
-    p.u32(1).u32(tagSignature).u32(IccHeaderSize + 16).u32(uint32_t(tag.size()));
-    p.add(tag).pad4();
-    p.put32(0, uint32_t(p.b.size()));
-    return p.b;
-}
-
-ProfilePtr OpenIn(EngineContext* context, const std::vector<uint8_t>& bytes)
-{
-    ProfileStream* stream = NewMemoryStream(context, const_cast<uint8_t*>(bytes.data()),
-                                            uint32_t(bytes.size()), "r");
-    return ProfilePtr(OpenProfileFromStream(context, stream, false));
-}
-
 TEST(MpeSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
 {
-    LargestRequest memory;
+    LimitedMemory memory;
     ScopedContext context(&memory.plugin.Base);
     const std::vector<uint8_t> cvst = CvstElement({LinearCurve(1.0f, 0.0f)});
-    auto withWord = [](std::vector<uint8_t> tag, size_t at, uint32_t value) {
-        Bytes t{std::move(tag)};
-        t.put32(at, value);
-        return t.b;
-    };
-    Bytes hugeSamf;
-    hugeSamf.base(FourCC("samf")).u32(0x07000000u).f32(0.5f);
+    BodyBuilder hugeSamf(FourCC("samf"));
+    hugeSamf.U32(0x07000000u).Float(0.5f);
     struct Case {
         const char* what;
         std::vector<uint8_t> tag;
@@ -510,18 +325,18 @@ TEST(MpeSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
     // Each would need tens to hundreds of megabytes, below the allocation cap.
     const std::vector<Case> cases = {
         {"float grid of 255^3 x 7", MpetTag(3, 7, {ClutElement(3, 7, {255, 255, 255}, {0.5f})})},
-        {"samf of 117 million samples", MpetTag(1, 1, {CvstElement({Curf({}, 1, hugeSamf.b)})})},
+        {"samf of 117 million samples", MpetTag(1, 1, {CvstElement({Curf({}, 1, hugeSamf.bytes)})})},
         {"curf of 65535 segments", MpetTag(1, 1, {CvstElement({Curf({}, 0xFFFF, {})})})},
-        {"50 million elements", withWord(MpetTag(1, 1, {cvst}), 12, 50000000u)},
+        {"50 million elements", WithWord(MpetTag(1, 1, {cvst}), 12, 50000000u)},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> bytes = ProfileWithTag(FourCC("D2B0"), c.tag);
+        const std::vector<uint8_t> bytes = OneTagProfile(FourCC("D2B0"), c.tag, Version4);
         ASSERT_LT(bytes.size(), 600u) << c.what;
-        ProfilePtr p = OpenIn(context, bytes);
+        ProfilePtr p = OpenProfileBytes(context, bytes);
         ASSERT_NE(p, nullptr) << c.what;
-        LargestRequest::Largest = 0;
+        LimitedMemory::Largest = 0;
         EXPECT_EQ(LoadTag(p.get(), FourCC("D2B0")), nullptr) << c.what;
-        EXPECT_LT(LargestRequest::Largest.load(), 64u * 1024) << c.what;
+        EXPECT_LT(LimitedMemory::Largest.load(), 64u * 1024) << c.what;
     }
 }
 
@@ -565,10 +380,10 @@ TEST(MpeWrite, PipelinesReadBackAsTheyWereWritten)
 {
     ScopedContext context;
     PipelinePtr lut = FloatPipeline(context);
-    const std::vector<uint8_t> tag = WriteTag(context, lut.get());
+    const std::vector<uint8_t> tag = WriteTag(context, Mpet, lut.get());
     ASSERT_FALSE(tag.empty());
     // Element offsets count from the tag start wherever the tag lies.
-    EXPECT_EQ(WriteTag(context, lut.get(), 24), tag);
+    EXPECT_EQ(WriteTag(context, Mpet, lut.get(), 24), tag);
     EXPECT_EQ(Get32(tag, 12), 3u) << "element count";
     for (uint32_t i = 0; i < 3; ++i) {
         const uint32_t offset = Get32(tag, 16 + 8 * i), size = Get32(tag, 20 + 8 * i);
@@ -584,7 +399,7 @@ TEST(MpeWrite, PipelinesReadBackAsTheyWereWritten)
     // pass through float32.
     ExpectSameEvaluation(lut.get(), back.get(), 1e-5f);
     // From then on nothing changes.
-    EXPECT_EQ(WriteTag(context, back.get()), tag);
+    EXPECT_EQ(WriteTag(context, Mpet, back.get()), tag);
     PipelinePtr again(ReadTag(context, tag));
     ExpectSameEvaluation(back.get(), again.get());
 }
@@ -601,7 +416,7 @@ TEST(MpeWrite, SampledSegmentsStoreAllButTheirFirstSample)
     ASSERT_TRUE(InsertStage(lut.get(), StagePosition::Tail, NewCurveSetStage(context, 1, &curve)));
     DestroyToneCurve(curve);
 
-    const std::vector<uint8_t> tag = WriteTag(context, lut.get());
+    const std::vector<uint8_t> tag = WriteTag(context, Mpet, lut.get());
     ASSERT_FALSE(tag.empty());
     // Tag header 16, one position pair, the element's type base, counts and
     // its position pair, then the 'curf'.
@@ -660,7 +475,7 @@ TEST(MpeWrite, StagesTheElementsCannotHoldFail)
     cases.push_back({"NaN", single(NewMatrixStage(c, 1, 1, notANumber, nullptr)), nullptr});
     for (const Case& k : cases) {
         reports.clear();
-        EXPECT_TRUE(WriteTag(context, k.lut.get()).empty()) << k.what;
+        EXPECT_TRUE(WriteTag(context, Mpet, k.lut.get()).empty()) << k.what;
         if (k.message) {
             EXPECT_EQ(reports.last(), k.message) << k.what;
         }
@@ -668,7 +483,7 @@ TEST(MpeWrite, StagesTheElementsCannotHoldFail)
     // Values too small for a normal float32 are stored as zero.
     const double tiny[1] = {1e-40};
     PipelinePtr small = single(NewMatrixStage(c, 1, 1, tiny, nullptr));
-    const std::vector<uint8_t> tag = WriteTag(context, small.get());
+    const std::vector<uint8_t> tag = WriteTag(context, Mpet, small.get());
     ASSERT_FALSE(tag.empty());
     PipelinePtr back(ReadTag(context, tag));
     ASSERT_NE(back, nullptr);
@@ -679,8 +494,8 @@ TEST(MpeWrite, AnEmptyPipelineKeepsItsShape)
 {
     ScopedContext context;
     PipelinePtr lut(NewPipeline(context, 4, 2));
-    const std::vector<uint8_t> tag = WriteTag(context, lut.get());
-    EXPECT_EQ(tag, (Bytes().base(Mpet).u16(4).u16(2).u32(0).b));
+    const std::vector<uint8_t> tag = WriteTag(context, Mpet, lut.get());
+    EXPECT_EQ(tag, (BodyBuilder(Mpet).U16(4).U16(2).U32(0).bytes));
     PipelinePtr back(ReadTag(context, tag));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->FirstStage, nullptr);
@@ -710,19 +525,18 @@ bool WritePrivate(TagTypeOps*, ProfileStream* stream, void* object, uint32_t)
 TEST(MpePlugin, ContextStageTypesReadAndWriteTheirElements)
 {
     StageTypePlugin plugin{};
-    plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(PluginType::StageType),
-                               nullptr};
+    plugin.Base = Header(PluginType::StageType);
     plugin.Handler.Signature = FourCC("priv");
     plugin.Handler.Read = ReadPrivate;
     plugin.Handler.Write = WritePrivate;
     ScopedContext withPlugin(&plugin.Base);
     ScopedContext without;
-    const std::vector<uint8_t> tag = MpetTag(2, 2, {Bytes().base(FourCC("priv")).u32(2).b});
+    const std::vector<uint8_t> tag = MpetTag(2, 2, {BodyBuilder(FourCC("priv")).U32(2).bytes});
 
     PipelinePtr p(ReadTag(withPlugin, tag));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(StageTypes(p.get()), (std::vector<std::string>{"priv"}));
-    EXPECT_EQ(WriteTag(withPlugin, p.get()), tag);
+    EXPECT_EQ(WriteTag(withPlugin, Mpet, p.get()), tag);
 
     ReportCollector reports(without);
     EXPECT_EQ(PipelinePtr(ReadTag(without, tag)), nullptr);
@@ -736,11 +550,9 @@ TEST(MpeProfile, DeviceToPcsFloatTagsRoundTripThroughAProfile)
     ProfilePtr p(NewProfileHandle(context));
     SetProfileVersionNumber(p.get(), 4.4);
     ASSERT_TRUE(StoreTag(p.get(), FourCC("D2B1"), lut.get()));
-    uint32_t size = 0;
-    ASSERT_TRUE(SerializeProfileToMemory(p.get(), nullptr, &size));
-    std::vector<uint8_t> bytes(size);
-    ASSERT_TRUE(SerializeProfileToMemory(p.get(), bytes.data(), &size));
-    ProfilePtr q = OpenIn(context, bytes);
+    const std::vector<uint8_t> bytes = SaveProfileBytes(p.get());
+    ASSERT_FALSE(bytes.empty());
+    ProfilePtr q = OpenProfileBytes(context, bytes);
     ASSERT_NE(q, nullptr);
     const auto* back = static_cast<const ColorPipeline*>(LoadTag(q.get(), FourCC("D2B1")));
     ASSERT_NE(back, nullptr);
@@ -750,40 +562,21 @@ TEST(MpeProfile, DeviceToPcsFloatTagsRoundTripThroughAProfile)
 
 TEST(MpeProfile, NothingLeaksWhenMemoryRunsOut)
 {
-    test::BudgetContext context;
+    BudgetContext context;
     std::vector<uint8_t> tag;
     {
         PipelinePtr lut = FloatPipeline(context);
-        tag = WriteTag(context, lut.get());
+        tag = WriteTag(context, Mpet, lut.get());
     }
     ASSERT_FALSE(tag.empty());
-    EXPECT_GT(test::WalkAllocationFailures([&] {
+    EXPECT_GT(WalkAllocationFailures([&] {
                   ColorPipeline* p = ReadTag(context, tag);
                   if (!p) return false;
-                  const bool written = !WriteTag(context, p).empty();
+                  const bool written = !WriteTag(context, Mpet, p).empty();
                   DestroyPipeline(p);
                   return written;
               }),
               0);
-}
-
-std::vector<std::string> CorpusFiles(const std::string& folder)
-{
-    std::vector<std::string> files;
-    const std::string root = test::CorpusDir();
-    if (root.empty()) return files;
-    const std::filesystem::path dir = std::filesystem::path(root) / "icc" / folder;
-    if (!std::filesystem::is_directory(dir)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // Whether a tag holds a 'parf' segment of a function type above 2.
@@ -822,13 +615,13 @@ TEST(MpeCorpus, EveryFloatTagReadsWritesAndReadsBackAlike)
                     continue;
                 }
                 any = true;
-                const std::vector<uint8_t> again = WriteTag(nullptr, lut.get());
+                const std::vector<uint8_t> again = WriteTag(nullptr, Mpet, lut.get());
                 ASSERT_FALSE(again.empty()) << where;
                 PipelinePtr back(ReadTag(nullptr, again));
                 ASSERT_NE(back, nullptr) << where;
                 SCOPED_TRACE(where);
                 ExpectSameEvaluation(lut.get(), back.get());
-                EXPECT_EQ(WriteTag(nullptr, back.get()), again);
+                EXPECT_EQ(WriteTag(nullptr, Mpet, back.get()), again);
             }
         }
     }

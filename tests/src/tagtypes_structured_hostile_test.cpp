@@ -8,30 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace cms {
 namespace {
 
-using test::BodyBuilder;
-using test::BudgetContext;
-using test::LoadHandMadeTag;
-using test::ProfilePtr;
-using test::WalkAllocationFailures;
-
-constexpr uint32_t Clrt = FourCC("clrt");
-constexpr uint32_t Ncl2 = FourCC("ncl2");
-constexpr uint32_t Pseq = FourCC("pseq");
-constexpr uint32_t Psid = FourCC("psid");
-constexpr uint32_t Dict = FourCC("dict");
-constexpr uint32_t Vcgt = FourCC("vcgt");
-constexpr uint32_t Mhc2 = FourCC("MHC2");
-constexpr uint32_t Bfd = FourCC("bfd ");
-constexpr uint32_t Desc = FourCC("desc");
-constexpr uint32_t Mluc = FourCC("mluc");
+using namespace test;
 
 // The tag each type is loaded under in a profile.
 uint32_t TagFor(uint32_t type)
@@ -39,48 +22,6 @@ uint32_t TagFor(uint32_t type)
     if (type == Dict) return FourCC("meta");
     return type;
 }
-
-// A memory plug-in that remembers the largest single request and counts
-// live blocks.
-struct RecordingMemory {
-    static inline std::atomic<uint64_t> Largest{0};
-    static inline std::atomic<int> LiveBlocks{0};
-    MemoryPlugin plugin{};
-
-    RecordingMemory()
-    {
-        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion,
-                                   uint32_t(PluginType::Memory), nullptr};
-        plugin.Alloc = Alloc;
-        plugin.Free = Free;
-        plugin.Realloc = Realloc;
-    }
-    static void Note(uint32_t size)
-    {
-        uint64_t seen = Largest.load();
-        while (size > seen && !Largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    static void* Alloc(EngineContext*, uint32_t size)
-    {
-        Note(size);
-        void* p = std::malloc(size > 0 ? size : 1);
-        if (p) ++LiveBlocks;
-        return p;
-    }
-    static void Free(EngineContext*, void* p)
-    {
-        if (p) --LiveBlocks;
-        std::free(p);
-    }
-    static void* Realloc(EngineContext*, void* p, uint32_t size)
-    {
-        Note(size);
-        void* q = std::realloc(p, size > 0 ? size : 1);
-        if (!p && q) ++LiveBlocks;
-        return q;
-    }
-};
 
 // Stands in front of a stream's Read and remembers the furthest byte any
 // read asked for, whether or not the stream could give it.
@@ -114,28 +55,24 @@ Outcome ReadThroughFence(EngineContext* context, uint32_t type, const std::vecto
     bytes.resize(bytes.size() + TrailerBytes, 0);
 
     Outcome outcome;
-    const TagTypeOps* row = FindTagTypeOps(context, type);
-    EXPECT_NE(row, nullptr);
-    if (!row || !row->Read) return outcome;
+    TagTypeOps work = WorkingOps(context, type, Version4);
+    EXPECT_NE(work.Read, nullptr);
+    if (!work.Read) return outcome;
     ProfileStream* stream = NewMemoryStream(context, bytes.data(), uint32_t(bytes.size()), "r");
     if (!stream || !stream->Seek(stream, 8)) return outcome;
     ReadFence::Original = stream->Read;
     ReadFence::Furthest = 8;
     stream->Read = ReadFence::Read;
 
-    TagTypeOps work = *row;
-    work.Context = context;
-    work.IccVersion = test::Version4;
-    work.Next = nullptr;
-    const int liveBefore = RecordingMemory::LiveBlocks.load();
-    RecordingMemory::Largest = 0;
+    const int liveBefore = LimitedMemory::LiveBlocks.load();
+    LimitedMemory::Largest = 0;
     uint32_t count = 0;
-    void* object = row->Read(&work, stream, &count, uint32_t(body.size()));
+    void* object = work.Read(&work, stream, &count, uint32_t(body.size()));
     outcome.Loaded = object != nullptr;
     outcome.Furthest = ReadFence::Furthest;
-    outcome.Largest = RecordingMemory::Largest.load();
-    if (object) row->Free(&work, object);
-    outcome.Leaked = RecordingMemory::LiveBlocks.load() - liveBefore;
+    outcome.Largest = LimitedMemory::Largest.load();
+    if (object) work.Free(&work, object);
+    outcome.Leaked = LimitedMemory::LiveBlocks.load() - liveBefore;
     CloseProfileStream(stream);
     return outcome;
 }
@@ -285,8 +222,8 @@ std::vector<BodyCase> HostileBodies()
 
 TEST(StructuredTagTypesHostile, ValidBodiesLoadWithoutReadingPastTheirTag)
 {
-    RecordingMemory memory;
-    test::ScopedContext context(&memory.plugin.Base);
+    LimitedMemory memory;
+    ScopedContext context(&memory.plugin.Base);
     for (const BodyCase& c : ValidBodies()) {
         SCOPED_TRACE(c.what);
         const Outcome outcome = ReadThroughFence(context, c.type, c.body);
@@ -298,8 +235,8 @@ TEST(StructuredTagTypesHostile, ValidBodiesLoadWithoutReadingPastTheirTag)
 
 TEST(StructuredTagTypesHostile, MalformedBodiesFailInsideTheirTagAndTheirSize)
 {
-    RecordingMemory memory;
-    test::ScopedContext context(&memory.plugin.Base);
+    LimitedMemory memory;
+    ScopedContext context(&memory.plugin.Base);
     for (const BodyCase& c : HostileBodies()) {
         SCOPED_TRACE(c.what);
         const size_t tagSize = 8 + c.body.size();
@@ -333,9 +270,7 @@ TEST(StructuredTagTypesHostile, NothingLeaksWhenMemoryRunsOut)
             // The streams come from the global context, outside the budget.
             ProfileStream* in = NewMemoryStream(nullptr, bytes.data(), uint32_t(bytes.size()), "r");
             ProfileStream* out = NewNullStream(nullptr);
-            TagTypeOps work = *row;
-            work.Context = context;
-            work.IccVersion = test::Version4;
+            TagTypeOps work = WorkingOps(context, c.type, Version4);
             uint32_t count = 0;
             void* object = in->Seek(in, 8) ? row->Read(&work, in, &count,
                                                        uint32_t(c.body.size()))

@@ -14,37 +14,14 @@
 namespace cms {
 namespace {
 
-using test::BigEndian32;
-using test::BodyBuilder;
-using test::LoadHandMadeTag;
-using test::OpenProfileBytes;
-using test::ProfilePtr;
-using test::ReportCollector;
-using test::RoundTrip;
-using test::RoundTripTag;
-using test::SaveProfileBytes;
-using test::ScopedContext;
-using test::TagBytes;
+using namespace test;
 
-constexpr uint32_t Clrt = FourCC("clrt");
-constexpr uint32_t Ncl2 = FourCC("ncl2");
-constexpr uint32_t Pseq = FourCC("pseq");
-constexpr uint32_t Psid = FourCC("psid");
-constexpr uint32_t Dict = FourCC("dict");
 constexpr uint32_t Meta = FourCC("meta");
-constexpr uint32_t Vcgt = FourCC("vcgt");
-constexpr uint32_t Mhc2 = FourCC("MHC2");
-constexpr uint32_t Bfd = FourCC("bfd ");
-constexpr uint32_t Desc = FourCC("desc");
-constexpr uint32_t Mluc = FourCC("mluc");
 
 constexpr char NoCode[3] = {0, 0, 0};
 constexpr double Versions[] = {2.1, 4.4};
 
-struct TextDeleter {
-    void operator()(MultiLocalizedUnicode* t) const { DestroyMultiLocalizedUnicode(t); }
-};
-using TextPtr = std::unique_ptr<MultiLocalizedUnicode, TextDeleter>;
+using TextPtr = Owned<MultiLocalizedUnicode>;
 
 TextPtr MakeText(EngineContext* context, const char* text)
 {
@@ -67,18 +44,10 @@ std::string Name(const char* prefix, size_t length)
     return s;
 }
 
-double Fx(int32_t raw)
-{
-    return raw / 65536.0;
-}
-
 // ---------------------------------------------------------------------------
 // Named colours
 
-struct NamedListDeleter {
-    void operator()(NamedColorList* l) const { DestroyNamedColorList(l); }
-};
-using NamedListPtr = std::unique_ptr<NamedColorList, NamedListDeleter>;
+using NamedListPtr = Owned<NamedColorList>;
 
 TEST(StructuredTagTypes, ColorantTablesRoundTripWithNamesCutTo32Bytes)
 {
@@ -149,10 +118,7 @@ TEST(StructuredTagTypes, NamedColorsKeep31AffixCharactersAnd32NameCharacters)
 // ---------------------------------------------------------------------------
 // Profile sequences
 
-struct SequenceDeleter {
-    void operator()(ProfileSequenceDescription* s) const { DestroyProfileSequenceDescription(s); }
-};
-using SequencePtr = std::unique_ptr<ProfileSequenceDescription, SequenceDeleter>;
+using SequencePtr = Owned<ProfileSequenceDescription>;
 
 SequencePtr MakeSequence(EngineContext* context)
 {
@@ -184,8 +150,8 @@ TEST(StructuredTagTypes, SequenceDescriptionsEmbedDescTextsInVersion2AndMlucInVe
         ASSERT_NE(trip.Object, nullptr);
         // count, then the first profile's 20 bytes of fields, then its text.
         ASSERT_GT(trip.Tag.size(), 36u);
-        EXPECT_EQ(BigEndian32(trip.Tag, 8), 2u);
-        EXPECT_EQ(BigEndian32(trip.Tag, 32), version < 4 ? Desc : Mluc);
+        EXPECT_EQ(Get32(trip.Tag, 8), 2u);
+        EXPECT_EQ(Get32(trip.Tag, 32), version < 4 ? Desc : Mluc);
 
         const auto* got = static_cast<const ProfileSequenceDescription*>(trip.Object);
         ASSERT_EQ(got->Count, 2u);
@@ -213,16 +179,16 @@ TEST(StructuredTagTypes, SequenceIdsLocateEachElementThroughThePositionTable)
         ASSERT_NE(trip.Object, nullptr);
         const std::vector<uint8_t>& tag = trip.Tag;
         ASSERT_GE(tag.size(), 28u);
-        EXPECT_EQ(BigEndian32(tag, 8), 2u);
+        EXPECT_EQ(Get32(tag, 8), 2u);
         // The elements follow the table back to back and end the tag.
-        const uint32_t offset0 = BigEndian32(tag, 12), size0 = BigEndian32(tag, 16);
-        const uint32_t offset1 = BigEndian32(tag, 20), size1 = BigEndian32(tag, 24);
+        const uint32_t offset0 = Get32(tag, 12), size0 = Get32(tag, 16);
+        const uint32_t offset1 = Get32(tag, 20), size1 = Get32(tag, 24);
         EXPECT_EQ(offset0, 28u);
         EXPECT_EQ(offset1, offset0 + size0);
         EXPECT_EQ(size_t(offset1) + size1, tag.size());
         ASSERT_LE(size_t(offset1) + 24, tag.size());
         EXPECT_EQ(std::memcmp(&tag[offset1], sequence->Entries[1].ProfileId, 16), 0);
-        EXPECT_EQ(BigEndian32(tag, offset1 + 16), version < 4 ? Desc : Mluc);
+        EXPECT_EQ(Get32(tag, offset1 + 16), version < 4 ? Desc : Mluc);
 
         const auto* got = static_cast<const ProfileSequenceDescription*>(trip.Object);
         ASSERT_EQ(got->Count, 2u);
@@ -253,9 +219,9 @@ TEST(StructuredTagTypes, SequenceTextsMayNotRunPastTheTagEnd)
     ScopedContext context;
     for (uint32_t cut : {0u, 32u + 78 + 16}) {
         SCOPED_TRACE(cut);
-        std::vector<uint8_t> file = test::OneTagProfile(Pseq, body);
+        std::vector<uint8_t> file = OneTagProfile(Pseq, body);
         const auto size = uint32_t(body.bytes.size() - cut);
-        for (int i = 0; i < 4; ++i) file[IccHeaderSize + 12 + i] = uint8_t(size >> (24 - 8 * i));
+        Put32(file, IccHeaderSize + 12, size);
         ProfilePtr profile = OpenProfileBytes(context, file);
         ASSERT_NE(profile, nullptr);
         const auto* got =
@@ -270,10 +236,7 @@ TEST(StructuredTagTypes, SequenceTextsMayNotRunPastTheTagEnd)
 // ---------------------------------------------------------------------------
 // Dictionaries
 
-struct DictionaryDeleter {
-    void operator()(Dictionary* d) const { DestroyDictionary(d); }
-};
-using DictionaryPtr = std::unique_ptr<Dictionary, DictionaryDeleter>;
+using DictionaryPtr = Owned<Dictionary>;
 
 struct EntrySpec {
     const char16_t* Name;
@@ -347,8 +310,8 @@ TEST(StructuredTagTypes, DictionariesRoundTripWithTheRecordLengthTheirDisplayTex
             ASSERT_NE(trip.Object, nullptr);
             EXPECT_EQ(trip.WrittenType(), Dict);
             ASSERT_GE(trip.Tag.size(), 16u);
-            EXPECT_EQ(BigEndian32(trip.Tag, 8), uint32_t(c.entries.size()));
-            EXPECT_EQ(BigEndian32(trip.Tag, 12), c.recordLength);
+            EXPECT_EQ(Get32(trip.Tag, 8), uint32_t(c.entries.size()));
+            EXPECT_EQ(Get32(trip.Tag, 12), c.recordLength);
             ExpectEntries(static_cast<const Dictionary*>(trip.Object), c.entries);
         }
     }
@@ -369,7 +332,7 @@ TEST(StructuredTagTypes, LoadedDictionariesKeepTheFileOrderWhenWrittenBack)
 {
     ScopedContext context;
     const std::vector<uint8_t> body = TwoEntryDictBody(50, 2);
-    ProfilePtr profile = OpenProfileBytes(context, test::OneTagProfile(Meta, body));
+    ProfilePtr profile = OpenProfileBytes(context, OneTagProfile(Meta, body));
     ASSERT_NE(profile, nullptr);
     const auto* dictionary = static_cast<const Dictionary*>(LoadTag(profile.get(), Meta));
     ASSERT_NE(dictionary, nullptr);
@@ -382,7 +345,7 @@ TEST(StructuredTagTypes, LoadedDictionariesKeepTheFileOrderWhenWrittenBack)
 // must not count the rewritten bytes twice.
 TEST(StructuredTagTypes, ProfilesWithSeekingWritersSaveToFiles)
 {
-    test::TempDir dir;
+    TempDir dir;
     ASSERT_TRUE(dir.ok());
     const std::string file = dir.File("meta.icc");
     ProfileHandle* out = OpenProfileFromFile(file.c_str(), "w");
@@ -479,8 +442,8 @@ TEST(StructuredTagTypes, VcgtCurvesWithoutFormulasAreWrittenAs256TwoByteEntries)
         RoundTrip trip = RoundTripTag(context, version, Vcgt, triple.Curves);
         ASSERT_NE(trip.Object, nullptr);
         ASSERT_EQ(trip.Tag.size(), 8u + 10 + 3 * 256 * 2);
-        EXPECT_EQ(BigEndian32(trip.Tag, 8), 0u);            // table form
-        EXPECT_EQ(BigEndian32(trip.Tag, 12), 0x00030100u);  // 3 channels, 256 entries
+        EXPECT_EQ(Get32(trip.Tag, 8), 0u);            // table form
+        EXPECT_EQ(Get32(trip.Tag, 12), 0x00030100u);  // 3 channels, 256 entries
         EXPECT_EQ(trip.Tag[16] * 256 + trip.Tag[17], 2);    // of 2 bytes
         const auto* curves = static_cast<ToneCurve* const*>(trip.Object);
         for (int c = 0; c < 3; ++c) {
@@ -594,30 +557,18 @@ TEST(StructuredTagTypes, VcgtFormulasOutsideAPowerLawAreSampledWithoutNaN)
         // Sampled curves are written back as tables.
         RoundTrip trip = RoundTripTag(context, 4.4, Vcgt, curves);
         ASSERT_NE(trip.Object, nullptr);
-        EXPECT_EQ(BigEndian32(trip.Tag, 8), c.writtenForm);
+        EXPECT_EQ(Get32(trip.Tag, 8), c.writtenForm);
     }
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 TEST(StructuredTagTypes, RealVcgtTablesSurviveASave)
 {
-    const std::string corpus = test::CorpusDir();
+    const std::string corpus = CorpusDir();
     if (corpus.empty()) GTEST_SKIP() << "no profile corpus";
     ScopedContext context;
     for (const char* name : {"HD_709.icc", "calibrated_nonzero_black.icc"}) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> file = ReadWholeFile(corpus + "/icc/real/" + name);
+        const std::vector<uint8_t> file = ReadFile(corpus + "/icc/real/" + name);
         if (file.empty()) GTEST_SKIP() << "missing " << name;
         ProfilePtr profile = OpenProfileBytes(context, file);
         ASSERT_NE(profile, nullptr);
@@ -634,7 +585,7 @@ TEST(StructuredTagTypes, RealVcgtTablesSurviveASave)
     }
 
     // A hostile one declares no channels.
-    const std::vector<uint8_t> hostile = ReadWholeFile(corpus + "/icc/edge/negative_g_para.icc");
+    const std::vector<uint8_t> hostile = ReadFile(corpus + "/icc/edge/negative_g_para.icc");
     if (hostile.empty()) GTEST_SKIP() << "missing negative_g_para.icc";
     ProfilePtr profile = OpenProfileBytes(context, hostile);
     ASSERT_NE(profile, nullptr);
@@ -696,8 +647,8 @@ TEST(StructuredTagTypes, Mhc2RoundTripsWithItsMatrixOnlyWhenItIsNotTheIdentity)
     std::memcpy(h.record.Matrix, nearIdentity, sizeof nearIdentity);
     RoundTrip trip = RoundTripTag(context, 4.4, Mhc2, &h.record);
     ASSERT_NE(trip.Object, nullptr);
-    EXPECT_EQ(BigEndian32(trip.Tag, 24), 0u);
-    EXPECT_EQ(BigEndian32(trip.Tag, 28), 40u);
+    EXPECT_EQ(Get32(trip.Tag, 24), 0u);
+    EXPECT_EQ(Get32(trip.Tag, 28), 40u);
     const auto* got = static_cast<const Mhc2Record*>(trip.Object);
     const double identity[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     EXPECT_EQ(std::memcmp(got->Matrix, identity, sizeof identity), 0);

@@ -14,26 +14,14 @@
 namespace cms {
 namespace {
 
-using test::BodyBuilder;
-using test::LoadHandMadeTag;
-using test::ProfilePtr;
-using test::ReportCollector;
-using test::RoundTrip;
-using test::RoundTripTag;
-using test::SingleTypeTagContext;
-using test::TestTag;
+using namespace test;
 
 constexpr uint32_t Text = FourCC("text");
-constexpr uint32_t Desc = FourCC("desc");
-constexpr uint32_t Mluc = FourCC("mluc");
 constexpr uint32_t Crdi = FourCC("crdi");
 constexpr uint32_t DescTag = FourCC("desc");
 constexpr char None[3] = "";
 
-struct ListDeleter {
-    void operator()(MultiLocalizedUnicode* list) const { DestroyMultiLocalizedUnicode(list); }
-};
-using ListPtr = std::unique_ptr<MultiLocalizedUnicode, ListDeleter>;
+using ListPtr = Owned<MultiLocalizedUnicode>;
 
 ListPtr NewList()
 {
@@ -129,7 +117,7 @@ TEST(TextTagTypes, AnEmptyListCannotBeWrittenAsText)
     ProfilePtr profile(NewProfileHandle(nullptr));
     ASSERT_TRUE(StoreTag(profile.get(), FourCC("targ"), empty.get()));
     ReportCollector reports(nullptr);
-    EXPECT_TRUE(test::SaveProfileBytes(profile.get()).empty());
+    EXPECT_TRUE(SaveProfileBytes(profile.get()).empty());
     EXPECT_EQ(reports.last(), "Couldn't write type 'text'");
 }
 
@@ -428,9 +416,9 @@ TEST(TextTagTypes, NothingLeaksWhenMemoryRunsOut)
     ASSERT_TRUE(SetLocalizedWide(list.get(), V2UnicodeCode, V2UnicodeCode, u"\u2603"));
     for (uint32_t type : {Text, Desc, Mluc, Crdi}) {
         SCOPED_TRACE(SignatureText(type).Text);
-        test::LimitedMemory memory;
+        LimitedMemory memory;
         SingleTypeTagContext context(type, 1, &memory.plugin.Base);
-        EXPECT_GT(test::WalkAllocationFailures([&] {
+        EXPECT_GT(WalkAllocationFailures([&] {
                       return RoundTripTag(context, 2.1, TestTag, list.get()).Object != nullptr;
                   }),
                   0);
@@ -480,9 +468,9 @@ TEST(EmbeddedText, WrittenAsDescBeforeVersion4AndAsMlucFrom4)
     std::vector<uint8_t> written;
     auto v2 = EmbedAndReadBack(0x02100000u, {first.get(), second.get(), nullptr}, &written);
     ASSERT_EQ(v2.size(), 3u);
-    EXPECT_EQ(test::BigEndian32(written, 0), Desc);
+    EXPECT_EQ(Get32(written, 0), Desc);
     // No padding after an embedded description: 90 + 3 x (5 + 1) bytes.
-    EXPECT_EQ(test::BigEndian32(written, 108), Desc);
+    EXPECT_EQ(Get32(written, 108), Desc);
     EXPECT_EQ(Ascii(v2[0].get(), None, None), "Maker");
     EXPECT_EQ(Ascii(v2[1].get(), None, None), "Model \xC9");
     EXPECT_EQ(Wide(v2[1].get(), V2UnicodeCode, V2UnicodeCode), u"Model \u00C9");
@@ -490,7 +478,7 @@ TEST(EmbeddedText, WrittenAsDescBeforeVersion4AndAsMlucFrom4)
 
     auto v4 = EmbedAndReadBack(0x04000000u, {first.get(), second.get(), nullptr}, &written);
     ASSERT_EQ(v4.size(), 3u);
-    EXPECT_EQ(test::BigEndian32(written, 0), Mluc);
+    EXPECT_EQ(Get32(written, 0), Mluc);
     EXPECT_EQ(Wide(v4[0].get(), "en", "US"), u"Maker");
     EXPECT_EQ(Wide(v4[1].get(), "en", "US"), u"Model \u00C9");
     EXPECT_EQ(v4[2]->Count, 0u);
@@ -533,22 +521,9 @@ TEST(EmbeddedText, ReadingReplacesTheTextOnlyOnSuccess)
 // ---------------------------------------------------------------------------
 // Real profiles
 
-std::vector<std::string> RealProfiles()
-{
-    std::vector<std::string> files;
-    const std::string root = test::CorpusDir();
-    if (root.empty()) return files;
-    const std::filesystem::path dir = std::filesystem::path(root) / "icc" / "real";
-    if (!std::filesystem::is_directory(dir)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.is_regular_file()) files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 TEST(TextTagTypes, TextTagsOfRealProfilesRead)
 {
-    const auto files = RealProfiles();
+    const auto files = CorpusFiles("real");
     if (files.empty()) GTEST_SKIP() << "no profile corpus";
     int texts = 0;
     for (const std::string& file : files) {
@@ -580,7 +555,7 @@ TEST(TextTagTypes, TextTagsOfRealProfilesRead)
 
 TEST(TextTagTypes, RealProfileTextsReadAsWritten)
 {
-    const std::string root = test::CorpusDir();
+    const std::string root = CorpusDir();
     if (root.empty()) GTEST_SKIP() << "no profile corpus";
     const struct {
         const char* file;

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -96,6 +100,12 @@ private:
     std::vector<Report> reports_;
 };
 
+// The header of a plug-in of `type`.
+inline PluginHeader Header(PluginType type, uint32_t version = EngineVersion)
+{
+    return PluginHeader{PluginMagicNumber, version, uint32_t(type), nullptr};
+}
+
 // A context destroyed at the end of the scope.
 struct ScopedContext {
     EngineContext* context;
@@ -109,21 +119,24 @@ struct ScopedContext {
     operator EngineContext*() const { return context; }
 };
 
-// A memory plug-in that counts live blocks and, once AllocationsLeft reaches
-// zero, refuses every further allocation (-1: no limit). Register its plugin
-// when creating a context to test failure paths for leaks.
+// A memory plug-in that counts live blocks, records the largest single
+// request and, once AllocationsLeft reaches zero, refuses every further
+// allocation (-1: no limit). Register its plugin when creating a context to
+// test failure paths for leaks or to bound what a reader asks for.
 struct LimitedMemory {
     static inline std::atomic<int> LiveBlocks{0};
     static inline std::atomic<int> AllocationsLeft{-1};
+    static inline std::atomic<uint64_t> Largest{0};  // bytes, since the last reset
     MemoryPlugin plugin{};
 
     LimitedMemory()
     {
-        plugin.Base = PluginHeader{PluginMagicNumber, EngineVersion, uint32_t(PluginType::Memory), nullptr};
+        plugin.Base = Header(PluginType::Memory);
         plugin.Alloc = Alloc;
         plugin.Free = Free;
         plugin.Realloc = Realloc;
         AllocationsLeft = -1;
+        Largest = 0;
     }
     ~LimitedMemory() { AllocationsLeft = -1; }
     LimitedMemory(const LimitedMemory&) = delete;
@@ -137,10 +150,17 @@ struct LimitedMemory {
         }
         return r != 0;
     }
+    static void Note(uint32_t size)
+    {
+        uint64_t seen = Largest.load();
+        while (size > seen && !Largest.compare_exchange_weak(seen, size)) {
+        }
+    }
     static void* Alloc(EngineContext*, uint32_t size)
     {
+        Note(size);
         if (!Take()) return nullptr;
-        void* p = std::malloc(size);
+        void* p = std::malloc(size > 0 ? size : 1);
         if (p) ++LiveBlocks;
         return p;
     }
@@ -151,8 +171,9 @@ struct LimitedMemory {
     }
     static void* Realloc(EngineContext*, void* p, uint32_t size)
     {
+        Note(size);
         if (!Take()) return nullptr;
-        void* q = std::realloc(p, size);
+        void* q = std::realloc(p, size > 0 ? size : 1);
         if (!p && q) ++LiveBlocks;
         return q;
     }
@@ -186,6 +207,18 @@ inline int WalkAllocationFailures(const std::function<bool()>& attempt)
     }
     ADD_FAILURE() << "never succeeded";
     return failures;
+}
+
+// WalkAllocationFailures over a routine that makes a stage; a stage it makes
+// is destroyed again.
+inline int WalkStageAllocationFailures(const std::function<PipelineStage*()>& make)
+{
+    return WalkAllocationFailures([&] {
+        PipelineStage* stage = make();
+        if (!stage) return false;
+        DestroyStage(stage);
+        return true;
+    });
 }
 
 // A fresh directory under the system's temporary folder, removed with
@@ -228,6 +261,167 @@ private:
 inline std::string CorpusDir()
 {
     return PALAVEX_CORPUS_DIR;
+}
+
+// The files of one corpus folder ("real" or "edge"), sorted; none when the
+// corpus is absent.
+inline std::vector<std::string> CorpusFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    const std::string root = CorpusDir();
+    if (root.empty()) return files;
+    const std::filesystem::path dir = std::filesystem::path(root) / "icc" / folder;
+    if (!std::filesystem::is_directory(dir)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_regular_file()) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---------------------------------------------------------------------------
+// Engine objects owned by the test
+
+// Frees each kind of engine object with its own routine.
+struct EngineDeleter {
+    void operator()(ProfileHandle* p) const { CloseProfileHandle(p); }
+    void operator()(ColorPipeline* p) const { DestroyPipeline(p); }
+    void operator()(PipelineStage* p) const { DestroyStage(p); }
+    void operator()(ToneCurve* p) const { DestroyToneCurve(p); }
+    void operator()(NamedColorList* p) const { DestroyNamedColorList(p); }
+    void operator()(Dictionary* p) const { DestroyDictionary(p); }
+    void operator()(ProfileSequenceDescription* p) const { DestroyProfileSequenceDescription(p); }
+    void operator()(MultiLocalizedUnicode* p) const { DestroyMultiLocalizedUnicode(p); }
+};
+template <typename T>
+using Owned = std::unique_ptr<T, EngineDeleter>;
+
+using ProfilePtr = Owned<ProfileHandle>;
+using PipelinePtr = Owned<ColorPipeline>;
+using StagePtr = Owned<PipelineStage>;
+using CurvePtr = Owned<ToneCurve>;
+
+// ---------------------------------------------------------------------------
+// Signatures and big-endian bytes
+
+// A signature's four letters.
+inline std::string Text(uint32_t signature)
+{
+    return SignatureText(signature).Text;
+}
+
+// A signature from four letters known only at run time.
+inline uint32_t Sig(const char* text)
+{
+    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+}
+
+// Big-endian fields of a byte image.
+inline uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+           uint32_t(b[at + 3]);
+}
+
+inline uint16_t Get16(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint16_t((b[at] << 8) | b[at + 1]);
+}
+
+inline void Put32(std::vector<uint8_t>& b, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// ---------------------------------------------------------------------------
+// Profile files
+
+constexpr uint32_t Version2 = 0x02100000u;
+constexpr uint32_t Version4 = 0x04400000u;
+
+// A profile file laid out by hand, so that each test shows one fault: a
+// header (size, version, class and magic number), a tag directory of
+// `tagCount` empty entries, then the bodies added.
+class IccImage {
+public:
+    explicit IccImage(uint32_t tagCount, uint32_t version = Version2,
+                      uint32_t deviceClass = FourCC("mntr"))
+    {
+        bytes.assign(IccHeaderSize + 4 + 12 * size_t(tagCount), 0);
+        Put32(8, version);
+        Put32(12, deviceClass);
+        Put32(36, IccMagicNumber);
+        Put32(IccHeaderSize, tagCount);
+        Finish();
+    }
+    void Put32(size_t at, uint32_t value) { test::Put32(bytes, at, value); }
+    // Appends a body at the next multiple of 4 and returns its offset.
+    uint32_t AddBody(const std::vector<uint8_t>& body)
+    {
+        while (bytes.size() % 4) bytes.push_back(0);
+        const auto offset = uint32_t(bytes.size());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        Finish();
+        return offset;
+    }
+    void SetEntry(uint32_t index, uint32_t signature, uint32_t offset, uint32_t size)
+    {
+        const size_t at = IccHeaderSize + 4 + 12 * size_t(index);
+        Put32(at, signature);
+        Put32(at + 4, offset);
+        Put32(at + 8, size);
+    }
+    uint32_t AddTag(uint32_t index, uint32_t signature, const std::vector<uint8_t>& body)
+    {
+        const uint32_t offset = AddBody(body);
+        SetEntry(index, signature, offset, uint32_t(body.size()));
+        return offset;
+    }
+    // The header's size field is the file's size.
+    void Finish() { Put32(0, uint32_t(bytes.size())); }
+
+    std::vector<uint8_t> bytes;
+};
+
+// Opens a profile image through a memory stream of a context (null: the
+// global context).
+inline ProfilePtr OpenProfileBytes(EngineContext* context, const std::vector<uint8_t>& bytes)
+{
+    ProfileStream* stream =
+        NewMemoryStream(context, const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()), "r");
+    if (!stream) return nullptr;
+    return ProfilePtr(OpenProfileFromStream(context, stream, false));
+}
+
+// Opens a profile image with OpenProfileFromMemory (the global context).
+inline ProfilePtr OpenProfileMemory(const std::vector<uint8_t>& bytes)
+{
+    return ProfilePtr(OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size())));
+}
+
+// The profile's whole file, or empty when the save fails.
+inline std::vector<uint8_t> SaveProfileBytes(ProfileHandle* profile)
+{
+    uint32_t size = 0;
+    if (!SerializeProfileToMemory(profile, nullptr, &size)) return {};
+    std::vector<uint8_t> bytes(size);
+    if (!SerializeProfileToMemory(profile, bytes.data(), &size)) return {};
+    return bytes;
+}
+
+// The whole file of a profile that must save: a failing save fails the test.
+inline std::vector<uint8_t> SaveBytes(ProfileHandle* profile)
+{
+    std::vector<uint8_t> bytes = SaveProfileBytes(profile);
+    EXPECT_FALSE(bytes.empty()) << "the profile could not be saved";
+    return bytes;
 }
 
 }  // namespace cms::test
