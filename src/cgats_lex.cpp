@@ -441,16 +441,20 @@ CgatsSymbol LookupCgatsKeyword(const char* text)
 
 void AdvanceChar(CgatsHandle* h)
 {
+    // An included file that has ended is left only when the next character
+    // is wanted. An include directive that ends its file then still nests
+    // inside it: left at once, the new file would take the ended one's level
+    // and a file including itself at its end would never reach the limit.
+    while (h->Level > 0 && !(h->Levels[h->Level] && h->Levels[h->Level]->Stream)) --h->Level;
     CgatsFileLevel* level = h->Levels[h->Level];
     if (level && level->Stream) {
         const int c = std::getc(level->Stream);
         if (c != EOF) {
             h->Char = c;
         } else if (h->Level > 0) {
-            // The included file is done: back to the one that included it.
+            // The included file is done; its end reads as a blank.
             std::fclose(level->Stream);
             level->Stream = nullptr;
-            --h->Level;
             h->Char = ' ';
         } else {
             h->Char = 0;
@@ -553,8 +557,9 @@ bool CgatsTokenReadsBack(const CgatsHandle* h, const char* text, bool identifier
             const size_t digits = size_t(reinterpret_cast<const char*>(source.Position) - text);
             return size_t(n) == digits && std::strncmp(printed, text, digits) == 0 && rest > 0;
         }
-        if (std::strcmp(printed, text) == 0) return true;
-        break;
+        // The lexer stores an integer as "%d" prints it, whatever the
+        // document's number format: "-0" or "007" would come back changed.
+        return std::strcmp(printed, text) == 0;
     }
     case NumberKind::Real:
         if (source.Char() != 0) return false;  // more than one token

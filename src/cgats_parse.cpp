@@ -2,6 +2,7 @@
 // arrays, the parser and the two loaders.
 #include "internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cms {
@@ -237,12 +238,62 @@ bool ParseDataFormatSection(CgatsHandle* h)
     return true;
 }
 
+// Checks the declared counts of the current table and takes them as its
+// width and height; the cells come from ReserveDataRows.
+bool DeclareDataSet(CgatsHandle* h)
+{
+    CgatsTable* t = CgatsTakeTable(h);
+    const int32_t fields = CgatsIntegerProperty(t, "NUMBER_OF_FIELDS");
+    const int32_t sets = CgatsIntegerProperty(t, "NUMBER_OF_SETS");
+    if (fields < 0 || fields > CgatsMaxCount || sets < 0 || sets > CgatsMaxCount)
+        return CgatsSyntaxError(h, "AllocateDataSet: too much data");
+    // Names allocated for another width would no longer match the cells.
+    if (t->DataFormat && fields != t->FieldCount)
+        return CgatsSyntaxError(h, "AllocateDataSet: Unable to allocate data array");
+    t->FieldCount = fields;
+    t->SetCount = sets;
+    return true;
+}
+
+// Gives the current table cells for its first `rows` sets (SetCount + 1 is
+// the whole array with its spare set), keeping the cells already set.
+// `*reserved` is the number of sets the array holds.
+bool ReserveDataRows(CgatsHandle* h, int32_t rows, int32_t* reserved)
+{
+    CgatsTable* t = CgatsTakeTable(h);
+    if (t->Data && rows <= *reserved) return true;
+    const uint64_t width = uint64_t(t->FieldCount) + 1;
+    auto* cells = static_cast<char**>(CgatsPoolAlloc(h, width * uint64_t(rows) * sizeof(char*)));
+    if (!cells) return CgatsSyntaxError(h, "AllocateDataSet: Unable to allocate data array");
+    if (t->Data) std::memcpy(cells, t->Data, size_t(width * uint64_t(*reserved) * sizeof(char*)));
+    t->Data = cells;
+    *reserved = rows;
+    return true;
+}
+
+// Cells are taken as the sets arrive, in arrays that double: a table that
+// declares far more sets than the text holds costs no more memory or time
+// than the text itself, and a complete one ends with the whole array.
+constexpr uint64_t CgatsFirstCellReserve = 4096;
+
 bool ParseDataSection(CgatsHandle* h)
 {
     NextSymbol(h);
     if (!ExpectLineEnd(h)) return false;
-    if (!AllocateDataSet(h)) return false;
-    const CgatsTable* t = CgatsTakeTable(h);
+    CgatsTable* t = CgatsTakeTable(h);
+    int32_t reserved = 0;
+    if (t->Data) {
+        reserved = t->SetCount + 1;
+    } else {
+        if (!DeclareDataSet(h)) return false;
+        // A table whose whole array could never be had is refused at once.
+        const uint64_t width = uint64_t(t->FieldCount) + 1;
+        const uint64_t whole = uint64_t(t->SetCount) + 1;
+        if (width * whole * sizeof(char*) > MaxAllocationBytes)
+            return CgatsSyntaxError(h, "AllocateDataSet: Unable to allocate data array");
+        const uint64_t first = std::clamp<uint64_t>(CgatsFirstCellReserve / width, 1, whole);
+        if (!ReserveDataRows(h, int32_t(first), &reserved)) return false;
+    }
     int32_t field = 0;
     int32_t set = 0;
     bool anyCell = false;
@@ -250,6 +301,11 @@ bool ParseDataSection(CgatsHandle* h)
         if (field == t->FieldCount) {
             field = 0;
             ++set;
+        }
+        // A set past the spare one is refused by SetCellByIndex below.
+        if (set >= reserved && set <= t->SetCount) {
+            const int64_t rows = std::min<int64_t>(int64_t(reserved) * 2, t->SetCount + 1);
+            if (!ReserveDataRows(h, int32_t(rows), &reserved)) return false;
         }
         char number[256];
         const char* text = number;
@@ -275,7 +331,7 @@ bool ParseDataSection(CgatsHandle* h)
     if (set + 1 != t->SetCount)
         return CgatsSyntaxError(h, "Count mismatch. NUMBER_OF_SETS was %d, found %d\n",
                                 t->SetCount, set + 1);
-    return true;
+    return ReserveDataRows(h, t->SetCount + 1, &reserved);
 }
 
 // After END_DATA, more input starts a table whose first line may name it.
@@ -483,21 +539,13 @@ bool AllocateDataSet(CgatsHandle* h)
 {
     CgatsTable* t = CgatsTakeTable(h);
     if (t->Data) return true;
-    const int32_t fields = CgatsIntegerProperty(t, "NUMBER_OF_FIELDS");
-    const int32_t sets = CgatsIntegerProperty(t, "NUMBER_OF_SETS");
-    if (fields < 0 || fields > CgatsMaxCount || sets < 0 || sets > CgatsMaxCount)
-        return CgatsSyntaxError(h, "AllocateDataSet: too much data");
-    char** cells = nullptr;
-    // Names allocated for another width would no longer match the cells.
-    if (!t->DataFormat || fields == t->FieldCount) {
-        const uint64_t count = (uint64_t(fields) + 1) * (uint64_t(sets) + 1);
-        cells = static_cast<char**>(CgatsPoolAlloc(h, count * sizeof(char*)));
-    }
-    if (!cells) return CgatsSyntaxError(h, "AllocateDataSet: Unable to allocate data array");
+    const int32_t fields = t->FieldCount;
+    const int32_t sets = t->SetCount;
+    int32_t reserved = 0;
+    if (DeclareDataSet(h) && ReserveDataRows(h, t->SetCount + 1, &reserved)) return true;
     t->FieldCount = fields;
     t->SetCount = sets;
-    t->Data = cells;
-    return true;
+    return false;
 }
 
 bool SetCellByIndex(CgatsHandle* h, int32_t set, int32_t field, const char* text)

@@ -93,6 +93,16 @@ void WriteToken(CgatsWriteSink* sink, const CgatsHandle* h, const char* text)
         WriteQuoted(sink, text ? text : "");
 }
 
+// A property or column name. The lexer turns a minus sign followed by
+// letters into "0" and those letters ("-XYZ" becomes the name "0XYZ"); such a
+// name written as it is would read back as a hexadecimal or binary number,
+// so it gets one more leading zero, which reads back as the same name.
+void WriteName(CgatsWriteSink* sink, const char* name)
+{
+    if (name && name[0] == '0' && name[1] && std::strchr("xXbB", name[1])) SinkPuts(sink, "0");
+    SinkPuts(sink, name);
+}
+
 void WriteComment(CgatsWriteSink* sink, const char* text)
 {
     SinkPuts(sink, "#\n# ");
@@ -115,15 +125,33 @@ void WriteBinary(CgatsWriteSink* sink, uint32_t value)
     SinkPuts(sink, digits);
 }
 
+// True when a text whose first line is `prefix` and `sheet` sniffs as one
+// that starts with its sheet type.
+bool SniffsAsSheetLine(const char* prefix, const char* sheet)
+{
+    char text[CgatsSheetTypeSize + 16];
+    const int n = FormatText(text, sizeof text, "%s%s\nXXXXXXXXXX", prefix, sheet);
+    return n > 0 && SniffCgatsText(reinterpret_cast<const uint8_t*>(text),
+                                   uint32_t(std::strlen(text))) == 1;
+}
+
 void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
 {
     CgatsTable* t = CgatsTakeTable(h);
-    // The first line is read back raw; later sheet types must read back as
-    // an identifier on its own line or as a string.
-    if (tableIndex == 0 || CgatsTokenReadsBack(h, t->SheetType, true))
+    // The first line is read back raw, when sniffing finds it a sheet type:
+    // sniffing skips the first byte of a text, so an empty sheet type or one
+    // that opens a quote gets a leading blank, which the reader skips. Later
+    // sheet types must read back as an identifier on its own line or as a
+    // string.
+    if (tableIndex == 0) {
+        if (!SniffsAsSheetLine("", t->SheetType) && SniffsAsSheetLine(" ", t->SheetType))
+            SinkPuts(sink, " ");
         SinkPuts(sink, t->SheetType);
-    else
+    } else if (CgatsTokenReadsBack(h, t->SheetType, true)) {
+        SinkPuts(sink, t->SheetType);
+    } else {
         WriteQuoted(sink, t->SheetType);
+    }
     SinkPuts(sink, "\n");
 
     for (const CgatsListNode* node = t->Header; node; node = node->Next) {
@@ -138,7 +166,7 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
         }
         if (!FindCgatsKey(h->ValidProperties, node->Key))
             AddValidProperty(h, node->Key, CgatsWriteMode::Plain);
-        SinkPuts(sink, node->Key);
+        WriteName(sink, node->Key);
         if (node->Value) {
             SinkPuts(sink, "\t");
             switch (node->WriteMode) {
@@ -188,7 +216,7 @@ void WriteDataFormat(CgatsHandle* h, CgatsWriteSink* sink)
     const int32_t n = CgatsIntegerProperty(t, "NUMBER_OF_FIELDS");
     if (n <= t->FieldCount) {
         for (int32_t i = 0; i < n; ++i) {
-            SinkPuts(sink, t->DataFormat[i]);
+            WriteName(sink, t->DataFormat[i]);
             SinkPuts(sink, i == n - 1 ? "\n" : "\t");
         }
     }

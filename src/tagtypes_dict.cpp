@@ -19,7 +19,6 @@ constexpr uint32_t DictHeaderBytes = 8;  // count, record length
 constexpr uint32_t PlainRecord = 16;
 constexpr uint32_t NamedRecord = 24;
 constexpr uint32_t FullRecord = 32;
-constexpr uint32_t RecordFields = FullRecord / 4;
 
 // The offset/size pairs of a record, in file order.
 enum Column : uint32_t { NameColumn = 0, ValueColumn = 1, DisplayNameColumn = 2,

@@ -25,8 +25,7 @@ constexpr uint32_t SampledSegmentSignature = FourCC("samf");
 constexpr int32_t FirstFormulaSegmentType = 6;
 constexpr uint32_t FormulaFunctionCount = 3;
 constexpr uint32_t FormulaParameterCounts[FormulaFunctionCount] = {4, 5, 5};
-// The fixed bytes of a 'curf' header and of a segment header.
-constexpr uint32_t SegmentedCurveHeaderBytes = 12;
+// The fixed bytes of a segment header.
 constexpr uint32_t SegmentHeaderBytes = 12;
 constexpr uint32_t MaxSegmentCount = 0xFFFF;
 constexpr uint32_t MaxGridDimensions = 16;

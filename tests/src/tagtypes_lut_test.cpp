@@ -855,7 +855,9 @@ TEST(LutProfile, NothingLeaksWhenMemoryRunsOut)
                                          GammaCurves(c, 3, 2.0)});
         tags.push_back({MAB, WriteTag(c, MAB, ab.get())});
     }
-    for (const auto& [type, tag] : tags) {
+    for (const auto& entry : tags) {
+        const uint32_t type = entry.first;
+        const auto& tag = entry.second;
         ASSERT_FALSE(tag.empty()) << Text(type);
         EXPECT_GT(WalkAllocationFailures([&] {
                       ColorPipeline* p = ReadTag(c, tag);
