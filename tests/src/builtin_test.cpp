@@ -258,6 +258,11 @@ struct IdentityCase {
     const char* tableType;
 };
 
+void PrintTo(const IdentityCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 ProfileHandle* LabV2() { return BuildLabV2ProfileInContext(nullptr, nullptr); }
 ProfileHandle* LabV4() { return BuildLabV4Profile(nullptr); }
 ProfileHandle* LabV4D65()
@@ -406,6 +411,11 @@ struct LimitCase {
     double requested;
     double used;  // the limit the table shows
 };
+
+void PrintTo(const LimitCase& c, std::ostream* out)
+{
+    *out << c.requested;
+}
 
 class InkLimitClamp : public ::testing::TestWithParam<LimitCase> {};
 

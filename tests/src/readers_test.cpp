@@ -130,6 +130,11 @@ struct TableChoice {
     const char* expected;  // null: no pipeline
 };
 
+void PrintTo(const TableChoice& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ReaderTableChoice : public ::testing::TestWithParam<TableChoice> {};
 
 TEST_P(ReaderTableChoice, PicksTheTableOfTheIntentOrItsFallback)
@@ -237,6 +242,11 @@ struct FloatFraming {
     std::vector<StageSignature> output;  // and of the output pipeline's
 };
 
+void PrintTo(const FloatFraming& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ReaderFloatFraming : public ::testing::TestWithParam<FloatFraming> {};
 
 TEST_P(ReaderFloatFraming, ColourSpaceFirstForInputPcsFirstForOutput)
@@ -292,6 +302,12 @@ struct LabV2Fix {
     std::vector<StageSignature> output;
     std::vector<StageSignature> link;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LabV2Fix& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReaderLabV2Fix : public ::testing::TestWithParam<LabV2Fix> {};
 
@@ -564,6 +580,11 @@ struct WhiteCase {
     bool expectD50;      // media white D50 rather than the tag
     bool expectBradford;  // adaptation from the tag's white, else identity
 };
+
+void PrintTo(const WhiteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReaderMediaWhite : public ::testing::TestWithParam<WhiteCase> {};
 
