@@ -72,23 +72,67 @@ bool CopySegment(EngineContext* context, ToneCurve* curve, uint32_t i, const Cur
     return curve->SegmentInterpolation[i] != nullptr;
 }
 
-// The interval j of an ascending or descending table whose ends enclose y,
-// or -1. An ascending table is searched from its end.
-int64_t FindInterval(double y, const uint16_t* table, uint32_t entries)
+// Level i of an inverse of `entries` entries: the 16-bit value it stands for.
+double InverseLevel(uint32_t i, uint32_t entries)
 {
-    if (entries < 2) return -1;
-    auto encloses = [&](uint32_t j) {
-        const uint16_t a = table[j], b = table[j + 1];
-        return (a <= b) ? (a <= y && y <= b) : (b <= y && y <= a);
-    };
-    if (table[0] < table[entries - 1]) {
-        for (uint32_t j = entries - 1; j-- > 0;)
-            if (encloses(j)) return j;
-    } else {
-        for (uint32_t j = 0; j + 1 < entries; ++j)
-            if (encloses(j)) return j;
+    return double(i) * 65535.0 / double(entries - 1);
+}
+
+// The first level at or above `value` (`entries` when there is none).
+uint32_t FirstLevelAtLeast(double value, uint32_t entries)
+{
+    uint32_t low = 0, high = entries;
+    while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        if (InverseLevel(middle, entries) < value)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return -1;
+    return low;
+}
+
+// The first unclaimed level at or after i: next[k] == k marks level k (and
+// the end, k == entries) as unclaimed; a claimed level points further on.
+uint32_t NextUnclaimed(uint32_t* next, uint32_t i)
+{
+    uint32_t root = i;
+    while (next[root] != root) root = next[root];
+    while (next[i] != root) {
+        const uint32_t after = next[i];
+        next[i] = root;
+        i = after;
+    }
+    return root;
+}
+
+constexpr uint32_t NoInterval = 0xFFFFFFFFu;
+
+// For every level of the inverse, the interval j of the table whose ends
+// enclose it, or NoInterval: of an ascending table (first entry below the
+// last) the last such interval, of any other the first. The intervals are
+// visited in that order and each claims the levels between its ends that no
+// earlier one took, so the work grows with the two sizes added rather than
+// multiplied (searching every interval for every level made a hostile table
+// of 32767 entries cost over a hundred million steps).
+// `found` has `entries` values, `next` entries + 1.
+void FindIntervals(const uint16_t* table, uint32_t count, uint32_t entries, uint32_t* found,
+                   uint32_t* next)
+{
+    for (uint32_t i = 0; i < entries; ++i) found[i] = NoInterval;
+    for (uint32_t i = 0; i <= entries; ++i) next[i] = i;
+    if (!table || count < 2) return;
+    const bool fromEnd = table[0] < table[count - 1];
+    for (uint32_t step = 0; step + 1 < count; ++step) {
+        const uint32_t j = fromEnd ? count - 2 - step : step;
+        const double low = table[j] <= table[j + 1] ? table[j] : table[j + 1];
+        const double high = table[j] <= table[j + 1] ? table[j + 1] : table[j];
+        for (uint32_t i = NextUnclaimed(next, FirstLevelAtLeast(low, entries));
+             i < entries && InverseLevel(i, entries) <= high; i = NextUnclaimed(next, i + 1)) {
+            found[i] = j;
+            next[i] = i + 1;
+        }
+    }
 }
 
 }  // namespace
@@ -316,14 +360,22 @@ ToneCurve* InvertToneCurveSized(uint32_t entries, const ToneCurve* curve)
 
     const uint16_t* table = curve->Table;
     const uint32_t count = curve->TableEntries;
+    auto* found = static_cast<uint32_t*>(
+        ContextAllocArray(context, 2 * size_t(entries) + 1, sizeof(uint32_t)));
+    if (!found) {
+        DestroyToneCurve(inverse);
+        return nullptr;
+    }
+    FindIntervals(table, count, entries, found, found + entries);
+
     const bool ascending = !IsCurveDescending(curve);
     // Where no interval holds a value, the last line found goes on.
     double slope = 0.0;
     double offset = 0.0;
     for (uint32_t i = 0; i < entries; ++i) {
-        const double y = double(i) * 65535.0 / double(entries - 1);
-        const int64_t j = FindInterval(y, table, count);
-        if (j >= 0) {
+        const double y = InverseLevel(i, entries);
+        const uint32_t j = found[i];
+        if (j != NoInterval) {
             const double x1 = table[j];
             const double x2 = table[j + 1];
             const double y1 = double(j) * 65535.0 / double(count - 1);
@@ -338,6 +390,7 @@ ToneCurve* InvertToneCurveSized(uint32_t entries, const ToneCurve* curve)
         }
         inverse->Table[i] = SaturateFloor(slope * y + offset + 0.5);
     }
+    ContextFree(context, found);
     return inverse;
 }
 
