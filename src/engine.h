@@ -369,7 +369,6 @@ double SetContextAdaptationState(EngineContext* context, double state);
 
 // ---------------------------------------------------------------------------
 // Profile streams
-// (section: streams)
 // A ProfileStream is the byte stream under every profile read and save: a
 // named file, an open C stream, a memory block, or a null stream that stores
 // nothing and only counts. The caller owns a new stream until it hands it to
@@ -398,11 +397,9 @@ ProfileStream* NewNullStream(EngineContext* context);
 // Closes the stream and releases it. False for a null stream, or when the
 // underlying C stream failed to close (the stream is released all the same).
 bool CloseProfileStream(ProfileStream* stream);
-// (end of section: streams)
 
 // ---------------------------------------------------------------------------
 // ICC numbers, dates and big-endian primitives
-// (section: numbers)
 // Profiles store every number big-endian in a few fixed encodings. These are
 // the only routines in the engine that deal with byte order; tag handlers,
 // built-in or plug-in, read and write their bodies through them.
@@ -478,11 +475,9 @@ bool WriteBeU16Array(ProfileStream* stream, uint32_t count, const uint16_t* valu
 bool WriteTypeSignature(ProfileStream* stream, uint32_t signature);
 // Writes the 0..3 zero bytes up to the next multiple of 4.
 bool WriteAlignmentPadding(ProfileStream* stream);
-// (end of section: numbers)
 
 // ---------------------------------------------------------------------------
 // Colour math and 3x3 matrices
-// (section: colormath)
 
 // CIE colour values. Y = 1.0 is a diffuse white.
 struct XyzColor {
@@ -578,11 +573,8 @@ bool IsIdentityMatrix(const Matrix3x3* m);  // every element within 1/65535
 // Solves a x = b; false for the same determinants as InvertMatrix.
 bool SolveLinear3(Vector3* x, const Matrix3x3* a, const Vector3* b);
 
-// (end of section: colormath)
-
 // ---------------------------------------------------------------------------
 // Interpolation
-// (section: interp)
 
 // The most inputs a table can have.
 constexpr uint32_t MaxInputDimensions = 15;
@@ -620,11 +612,8 @@ InterpolationParams* NewInterpolationParamsPerInput(EngineContext* context,
 // Frees the record (not the table). Null is ignored.
 void DestroyInterpolationParams(InterpolationParams* params);
 
-// (end of section: interp)
-
 // ---------------------------------------------------------------------------
 // Tone curves
-// (section: curves)
 
 // The ends of an unbounded segment are -CurveUnbounded and +CurveUnbounded;
 // a segment result of +-infinity is reported as +-CurveUnbounded too.
@@ -694,11 +683,8 @@ bool IsCurveDescending(const ToneCurve* curve);
 bool IsCurveLinear(const ToneCurve* curve);
 bool IsCurveMonotonic(const ToneCurve* curve);
 
-// (end of section: curves)
-
 // ---------------------------------------------------------------------------
 // CGATS/IT8 documents
-// (section: cgats)
 // A CGATS.17 / IT8.7 measurement document: up to 255 tables, each with a
 // sheet type, header properties, column names and a cell array of texts (one
 // row, a "set", per patch). Every operation below except the loaders acts on
@@ -749,11 +735,9 @@ bool SaveCgatsFile(CgatsHandle* document, const char* fileName);
 // The leading decimal number of a text (no hexadecimal or binary forms); 0
 // for null.
 double TextToNumber(const char* text);
-// (end of section: cgats)
 
 // ---------------------------------------------------------------------------
 // Colour pipelines and stages
-// (section: pipeline)
 // A ColorPipeline is an ordered chain of PipelineStages, each a function from
 // a vector of f32 channel values to another (values nominally 0..1). The
 // pipeline owns its stages, each stage owns its Data. Evaluation only reads
@@ -948,11 +932,9 @@ PipelineStage* NewUnitToFloatXyzStage(EngineContext* context);  // unit XYZ -> X
 // v / 65535.
 void FloatsToWords16(const float values[], uint16_t out[], uint32_t count);
 void Words16ToFloats(const uint16_t values[], float out[], uint32_t count);
-// (end of section: pipeline)
 
 // ---------------------------------------------------------------------------
 // Grid-table stages
-// (section: grid)
 // A "clut" stage holds output values at the nodes of a regular grid over the
 // 0..1 cube of its inputs and interpolates between them. Node (x0, ..., xk-1)
 // has index ((x0 x GridPoints[1] + x1) x GridPoints[2] + x2) ... (the last
@@ -1016,16 +998,9 @@ bool SampleClutFloat(PipelineStage* stage, GridSamplerFloat sampler, void* cargo
 // stopped walk.
 bool VisitGridNodes16(uint32_t inputs, const uint32_t gridPoints[], GridSampler16 sampler,
                       void* cargo);
-// (end of section: grid)
-
-// ---------------------------------------------------------------------------
-// Tag registry and tag types
-// (section: tagreg)
-// (end of section: tagreg)
 
 // ---------------------------------------------------------------------------
 // ICC profile handle
-// (section: profile)
 // A ProfileHandle is an open ICC profile: its header fields, a directory of
 // at most 100 tags, the tags decoded so far and the stream the others are
 // read from on demand. The record is private to the engine.
@@ -1107,11 +1082,9 @@ uint32_t SerializeProfile(ProfileHandle* profile, ProfileStream* target);
 // into the buffer of *size bytes; a buffer too small fails (nothing useful
 // is written) and *size receives the size needed.
 bool SerializeProfileToMemory(ProfileHandle* profile, void* buffer, uint32_t* size);
-// (end of section: profile)
 
 // ---------------------------------------------------------------------------
 // Named colours, localized texts, dictionaries, profile sequences
-// (section: containers)
 // Four containers the tag types decode into and the engine and the program
 // use directly: localized texts, named-colour lists, name/value dictionaries
 // and profile-sequence descriptions. Each takes all its memory from its own
@@ -1292,11 +1265,9 @@ ProfileSequenceDescription* NewProfileSequenceDescription(EngineContext* context
 ProfileSequenceDescription* CopyProfileSequenceDescription(
     const ProfileSequenceDescription* sequence);
 void DestroyProfileSequenceDescription(ProfileSequenceDescription* sequence);  // null ignored
-// (end of section: containers)
 
 // ---------------------------------------------------------------------------
 // Tag types: plain types
-// (section: tagtypes)
 // The objects LoadTag returns, and StoreTag takes, for the plain tag types
 // that have no record of their own elsewhere:
 //   'XYZ '                  XyzColor
@@ -1369,16 +1340,9 @@ struct VideoSignalCode {
     uint8_t MatrixCoefficients;
     uint8_t VideoFullRangeFlag;
 };
-// (end of section: tagtypes)
-
-// ---------------------------------------------------------------------------
-// Tag types: LUT and multi-process elements
-// (section: luttypes)
-// (end of section: luttypes)
 
 // ---------------------------------------------------------------------------
 // Profile readers
-// (section: readers)
 // What an open profile offers the linker and the transforms. Intents are the
 // four ICC rendering intents: 0 perceptual, 1 relative colorimetric,
 // 2 saturation, 3 absolute colorimetric (which uses the relative
@@ -1452,11 +1416,9 @@ bool CanUseIntent(ProfileHandle* profile, uint32_t intent, uint32_t direction);
 // A gray profile with 'kTRC', or an RGB profile with its three colorants and
 // three curves.
 bool HasMatrixShaper(ProfileHandle* profile);
-// (end of section: readers)
 
 // ---------------------------------------------------------------------------
 // Built-in profiles
-// (section: builtin)
 // Profiles made in memory for colour spaces named rather than loaded. Each
 // returns a new profile the caller closes (null on failure, never a
 // half-built profile); its tags are written by the ordinary save. Every
@@ -1491,7 +1453,6 @@ ProfileHandle* BuildXyzProfileInContext(EngineContext* context);
 // Any other colour space is refused.
 ProfileHandle* InkLimiting(EngineContext* context, ColorSpaceCode space, double limit);
 ProfileHandle* BuildInkLimitingLink(ColorSpaceCode space, double limit);
-// (end of section: builtin)
 
 // ---------------------------------------------------------------------------
 // Small helpers

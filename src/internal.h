@@ -157,7 +157,6 @@ void BuildMemoryFunctions(const MemoryPlugin* plugin, MemoryFunctions* out);
 
 // ---------------------------------------------------------------------------
 // Profile streams
-// (section: streams)
 // The five operations of a stream. Read returns the number of elements read
 // (all of them, or 0 after reporting the failure); Seek takes an absolute
 // offset; Close releases the stream and its record.
@@ -195,16 +194,9 @@ struct MemoryStreamBlock {
     uint32_t Position;  // next byte to read or write, never above Size
     bool FreeOnClose;   // Data is a copy the stream owns
 };
-// (end of section: streams)
-
-// ---------------------------------------------------------------------------
-// ICC numbers, dates and big-endian primitives
-// (section: numbers)
-// (end of section: numbers)
 
 // ---------------------------------------------------------------------------
 // Colour math and 3x3 matrices
-// (section: colormath)
 
 // Transform flag bits (kept in Transform::Flags). Only the bits the colour
 // math reads so far; the rest join this list as their users arrive.
@@ -215,11 +207,8 @@ constexpr uint32_t SparseGrid = 0x00000800u;  // fewer grid points when resampli
 constexpr uint32_t GridPointsField = 0x00FF0000u;
 }  // namespace TransformFlag
 
-// (end of section: colormath)
-
 // ---------------------------------------------------------------------------
 // Interpolation
-// (section: interp)
 
 // The one rule by which a double becomes a 16-bit sample; callers add the
 // 0.5 themselves. At or below 0 (and NaN) gives 0, at or above 65535 gives
@@ -274,11 +263,8 @@ void InterpolateTetrahedralFloat(const float input[], float output[],
 extern const InterpolationRoutine16 InterpolateNInputs16[MaxInputDimensions + 1];
 extern const InterpolationRoutineFloat InterpolateNInputsFloat[MaxInputDimensions + 1];
 
-// (end of section: interp)
-
 // ---------------------------------------------------------------------------
 // Tone curves
-// (section: curves)
 
 // The set that knows |type|: the context's plug-in sets, newest first, then
 // the built-in set. `index` (when given) receives the type's position in the
@@ -289,11 +275,8 @@ const ParametricCurveSet* FindParametricCurveType(EngineContext* context, int32_
 // The evaluator of the built-in types 1..8, 108, 109 and their inverses.
 double EvaluateBuiltinParametric(int32_t type, const double params[10], double x);
 
-// (end of section: curves)
-
 // ---------------------------------------------------------------------------
 // CGATS/IT8 documents
-// (section: cgats)
 enum class CgatsSymbol : int32_t {
     None = 0,
     Integer = 1,
@@ -444,11 +427,9 @@ FILE* OpenCgatsRegularFile(const char* path, bool* notRegular);
 // the same text (identifierOnly: as an identifier). Numbers spelt as the
 // document's number format prints them count as reading back.
 bool CgatsTokenReadsBack(const CgatsHandle* document, const char* text, bool identifierOnly);
-// (end of section: cgats)
 
 // ---------------------------------------------------------------------------
 // Colour pipelines and stages
-// (section: pipeline)
 // The default pipeline evaluators: run the stages through two stack buffers
 // of MaxStageChannels values. EvaluateStages16 takes the pipeline as its
 // data, and so is the default Evaluate16 whose OptimizedData is the pipeline
@@ -472,11 +453,9 @@ void FreeMatrixData(PipelineStage* stage);
 // The largest value of the ICC 1.15 fixed-point XYZ encoding (65535/32768):
 // "unit" XYZ is XYZ divided by it.
 constexpr double MaxEncodableXyz = 1.999969482421875;
-// (end of section: pipeline)
 
 // ---------------------------------------------------------------------------
 // Grid-table stages
-// (section: grid)
 // The routines of every "clut" stage. EvaluateClut16 passes the values
 // through the 16-bit kernel (float -> word -> kernel -> float);
 // EvaluateClutFloat runs the float kernel on them directly.
@@ -491,11 +470,9 @@ ClutData* GetClutData(const PipelineStage* stage);
 
 // The grid with the most nodes CountGridNodes allows.
 constexpr uint32_t MaxGridNodes = 0x11111111u;
-// (end of section: grid)
 
 // ---------------------------------------------------------------------------
 // Tag registry and tag types
-// (section: tagreg)
 // The two numeric type signatures older profiles use for 'XYZ ' and 'curv'
 // bodies.
 constexpr uint32_t LegacyXyzType = 0x17A505B8u;
@@ -603,11 +580,9 @@ struct SignatureText {
     char Text[5];
     explicit SignatureText(uint32_t signature) { SignatureToText(Text, signature); }
 };
-// (end of section: tagreg)
 
 // ---------------------------------------------------------------------------
 // ICC profile handle
-// (section: profile)
 // One directory slot. Slots 0 .. TagCount - 1 are in use; Signature 0 marks
 // a deleted slot, which keeps its place until the profile is closed.
 struct TagDirectoryEntry {
@@ -675,11 +650,9 @@ TagTypeOps WorkingTypeOps(const ProfileHandle* profile, const TagTypeOps* row);
 // The digits of `value` in base `from` (least significant first, at most 100)
 // read as a number in base `to`.
 uint32_t RebaseDigits(uint32_t value, uint32_t from, uint32_t to);
-// (end of section: profile)
 
 // ---------------------------------------------------------------------------
 // Named colours, localized texts, dictionaries, profile sequences
-// (section: containers)
 // Appends `byteLength` bytes of 16-bit units (copied byte for byte, so
 // `units` need not be aligned) as the text of a packed language and country
 // code. False for a null list, for units missing when bytes are asked for,
@@ -696,11 +669,9 @@ MultiLocalizedUnicode* CopyLocalizedInto(EngineContext* context,
 // allocation fails (nothing is left behind).
 ProfileSequenceDescription* CopySequenceInto(EngineContext* context,
                                              const ProfileSequenceDescription* sequence);
-// (end of section: containers)
 
 // ---------------------------------------------------------------------------
 // Tag types: plain types
-// (section: tagtypes)
 // Texts embedded in other tag bodies (profile sequences): a type base, then
 // a 'desc', 'mluc' or 'text' body.
 //
@@ -768,11 +739,9 @@ struct Mhc2Record {
     double PeakLuminance;
     double Matrix[3][4];
 };
-// (end of section: tagtypes)
 
 // ---------------------------------------------------------------------------
 // Tag types: LUT and multi-process elements
-// (section: luttypes)
 // Where a tag, or an element inside one, lies in its stream: the first byte
 // of its type base and the first byte after it.
 struct TagSpan {
@@ -787,11 +756,9 @@ uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span);
 // A working copy of a row for a call on behalf of `self`: its context and
 // profile version.
 TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self);
-// (end of section: luttypes)
 
 // ---------------------------------------------------------------------------
 // Profile readers
-// (section: readers)
 // The tables of each intent (0..3). Absolute colorimetric uses the relative
 // colorimetric 16-bit tables but has float tables of its own.
 inline constexpr uint32_t DeviceToPcs16Tags[4] = {FourCC("A2B0"), FourCC("A2B1"),
@@ -814,18 +781,15 @@ inline constexpr double GrayInputToXyz[3] = {0.4821073563744564, 0.5000076295109
 inline constexpr double GrayInputToLab[3] = {1.0, 1.0, 1.0};
 inline constexpr double GrayOutputFromXyz[3] = {0.0, 1.999969482421875, 0.0};
 inline constexpr double GrayOutputFromLab[3] = {1.0, 0.0, 0.0};
-// (end of section: readers)
 
 // ---------------------------------------------------------------------------
 // Built-in profiles
-// (section: builtin)
 // Stores 'desc' (the description) and 'cprt' ("No copyright, use freely"),
 // each a one-entry list in English (US); replaces both when present.
 bool WriteBuiltinTexts(ProfileHandle* profile, const char* description);
 // Stores a one-profile sequence ('pseq', and 'psid' from version 4.0 on)
 // whose manufacturer text is "Varnelo" and whose model text is `model`.
 bool WriteBuiltinSequence(ProfileHandle* profile, const char* model);
-// (end of section: builtin)
 
 // ---------------------------------------------------------------------------
 // Locale-free text: numbers in messages and files never follow the user's
