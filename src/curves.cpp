@@ -308,7 +308,7 @@ double EvaluateCurveSegments(const ToneCurve* curve, double x)
         if (segment.Type == 0) {
             // A sampled segment without samples has nothing to say: 0.
             if (const InterpolationParams* ip = curve->SegmentInterpolation[i]) {
-                const float t = float(x - double(segment.Start)) / (segment.End - segment.Start);
+                const float t = (float(x) - segment.Start) / (segment.End - segment.Start);
                 float out = 0.0f;
                 ip->Routine.LerpFloat(&t, &out, ip);
                 result = out;

@@ -101,12 +101,14 @@ void DefaultMutexDestroy(EngineContext* context, void* mutex)
 
 bool DefaultMutexLock(EngineContext*, void* mutex)
 {
+    if (!mutex) return true;  // a mutex that could not be created guards nothing
     static_cast<std::recursive_mutex*>(mutex)->lock();
     return true;
 }
 
 void DefaultMutexUnlock(EngineContext*, void* mutex)
 {
+    if (!mutex) return;
     static_cast<std::recursive_mutex*>(mutex)->unlock();
 }
 
@@ -115,7 +117,9 @@ const MutexFunctions DefaultMutexFunctions = {DefaultMutexCreate, DefaultMutexDe
 
 void BuildMemoryFunctions(const MemoryPlugin* plugin, MemoryFunctions* out)
 {
-    if (!plugin) {
+    // A plug-in without its three required routines is refused when it is
+    // registered; until then the defaults serve, never a null routine.
+    if (!plugin || !plugin->Alloc || !plugin->Free || !plugin->Realloc) {
         *out = DefaultMemoryFunctions;
         return;
     }

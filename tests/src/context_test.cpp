@@ -132,6 +132,30 @@ TEST(PluginRegistry, FailedCreationFreesEverything)
     EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 0);
 }
 
+// A memory plug-in missing a required routine is refused at creation, not
+// called through a null pointer; nothing it could not allocate is left.
+TEST(PluginRegistry, IncompleteMemoryPluginIsRefusedAtCreation)
+{
+    struct Case {
+        const char* Missing;
+        void (*Clear)(MemoryPlugin&);
+    };
+    const Case cases[] = {
+        {"Alloc", [](MemoryPlugin& m) { m.Alloc = nullptr; }},
+        {"Free", [](MemoryPlugin& m) { m.Free = nullptr; }},
+        {"Realloc", [](MemoryPlugin& m) { m.Realloc = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        LimitedMemory memory;
+        c.Clear(memory.plugin);
+        LimitedMemory::LiveBlocks = 0;
+        const uint32_t live = LiveContextCount();
+        EXPECT_EQ(CreateEngineContext(&memory.plugin.Base, nullptr), nullptr) << c.Missing;
+        EXPECT_EQ(LiveContextCount(), live) << c.Missing;
+        EXPECT_EQ(LimitedMemory::LiveBlocks.load(), 0) << c.Missing;
+    }
+}
+
 TEST(PluginRegistry, UnknownTypeIsReportedInHex)
 {
     ScopedContext ctx;
@@ -338,6 +362,16 @@ TEST(PluginRegistry, UnregisteringGlobalPluginsClearsTheGlobalMutex)
     EXPECT_NE(m, nullptr);
     DestroyContextMutex(nullptr, m);
     DestroyEngineContext(nullptr);
+}
+
+// A mutex whose creation failed is null: the default routines take it as
+// guarding nothing.
+TEST(PluginRegistry, DefaultMutexRoutinesAcceptANullMutex)
+{
+    ScopedContext ctx;
+    EXPECT_TRUE(LockContextMutex(ctx, nullptr));
+    UnlockContextMutex(ctx, nullptr);
+    DestroyContextMutex(ctx, nullptr);
 }
 
 TEST(PluginRegistry, LateMemoryPluginIsRefused)

@@ -347,6 +347,32 @@ TEST(ToneCurves, SampledSegmentsAreOwnedAndFixedAtConstruction)
     EXPECT_EQ(GetCurveTableSize(copy.get()), 4096u);
 }
 
+// A sampled segment places x in single precision, (float(x) - Start) /
+// (End - Start): a double x between two floats gives what the float gives.
+TEST(ToneCurves, SampledSegmentPositionIsSinglePrecision)
+{
+    ScopedContext ctx;
+    float samples[] = {0.0f, 0.3f, 0.35f, 0.9f, 1.0f};
+    CurveSegment s[1]{};
+    s[0].Start = 0.1f;
+    s[0].End = 0.7f;
+    s[0].Type = 0;
+    s[0].SampleCount = 5;
+    s[0].Samples = samples;
+    Curve c(BuildSegmentedCurve(ctx, 1, s));
+    ASSERT_TRUE(c);
+    int differsFromDouble = 0;
+    for (int i = 1; i < 400; ++i) {
+        const double x = 0.1 + 0.6 * i / 400.0 + 1e-12;
+        EXPECT_EQ(EvaluateCurveSegments(c.get(), x), EvaluateCurveSegments(c.get(), double(float(x))))
+            << x;
+        // Positions taken in double precision would often land elsewhere.
+        const double t = (x - double(s[0].Start)) / double(s[0].End - s[0].Start);
+        if (float(t) != (float(x) - s[0].Start) / (s[0].End - s[0].Start)) ++differsFromDouble;
+    }
+    EXPECT_GT(differsFromDouble, 0);  // the cases above tell the two apart
+}
+
 TEST(ToneCurves, ConcurrentEvaluationAgrees)
 {
     ScopedContext ctx;

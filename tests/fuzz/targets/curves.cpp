@@ -58,6 +58,23 @@ InterpolationRoutine PluginFactory(uint32_t inputs, uint32_t outputs, uint32_t f
     return r;
 }
 
+// Counts the nodes a grid walk visits.
+struct Visits {
+    uint64_t Count = 0;
+};
+
+int CountNode16(const uint16_t[], uint16_t[], void* cargo)
+{
+    ++static_cast<Visits*>(cargo)->Count;
+    return 1;
+}
+
+int CountFloatNode(const float[], float[], void* cargo)
+{
+    ++static_cast<Visits*>(cargo)->Count;
+    return 1;
+}
+
 struct Program {
     ByteReader& In;
     EngineContext* Context;
@@ -399,11 +416,78 @@ struct Program {
         }
         DestroyInterpolationParams(twin);
 
-        // Grid-table stages: once stages can be built over a grid table,
-        // build one here from the same grid points, outputs and table, and
-        // evaluate it at the same points in 16 bits and in float.
-
+        GridStage(grid, inputs, outputs, flags, table, p);
         DestroyInterpolationParams(p);
+    }
+
+    // A grid-table stage over the same grid and table, alone in a pipeline:
+    // it must compute what the bare kernel computes, its copy the same, and
+    // a walk of its nodes must visit every node once.
+    void GridStage(const uint32_t grid[], uint32_t inputs, uint32_t outputs, uint32_t flags,
+                   const void* table, const InterpolationParams* p)
+    {
+        const bool isFloat = flags & InterpolationFlags::FloatTable;
+        // A stage takes the default kernel of its shape.
+        const bool sameKernel = !(flags & InterpolationFlags::Trilinear);
+        PipelineStage* stage =
+            isFloat ? NewClutStageFloatPerInput(Context, grid, inputs, outputs,
+                                                static_cast<const float*>(table))
+                    : NewClutStage16PerInput(Context, grid, inputs, outputs,
+                                             static_cast<const uint16_t*>(table));
+        const uint32_t nodes = CountGridNodes(grid, inputs);
+        if (Strict && outputs >= 1 && outputs <= MaxStageChannels && nodes != 0)
+            FUZZ_CHECK(stage != nullptr, "no grid stage of %u -> %u", inputs, outputs);
+        if (!stage) return;
+        FUZZ_CHECK(nodes != 0 && outputs >= 1 && outputs <= MaxStageChannels,
+                   "a grid stage of %u -> %u with %u nodes", inputs, outputs, nodes);
+
+        ColorPipeline* pipeline = NewPipeline(Context, inputs, outputs);
+        if (!pipeline) {
+            DestroyStage(stage);
+            return;
+        }
+        if (!InsertStage(pipeline, StagePosition::Tail, stage)) {  // the pipeline owns it now
+            DestroyPipeline(pipeline);
+            return;
+        }
+        ColorPipeline* copy = CopyPipeline(pipeline);
+        if (Strict) FUZZ_CHECK(copy != nullptr, "a grid pipeline cannot be copied");
+
+        const uint32_t points = 1 + In.Below(5);
+        for (uint32_t k = 0; k < points; ++k) {
+            float in[MaxStageChannels] = {}, staged[MaxStageChannels] = {};
+            float bare[MaxStageChannels + 1] = {}, copied[MaxStageChannels] = {};
+            uint16_t in16[MaxStageChannels] = {}, bare16[MaxStageChannels + 1] = {};
+            for (uint32_t i = 0; i < inputs; ++i) in[i] = In.Sample();
+            EvaluatePipelineFloat(in, staged, pipeline);
+            if (sameKernel) {
+                if (isFloat) {
+                    p->Routine.LerpFloat(in, bare, p);
+                } else {
+                    FloatsToWords16(in, in16, inputs);
+                    p->Routine.Lerp16(in16, bare16, p);
+                    Words16ToFloats(bare16, bare, outputs);
+                }
+                FUZZ_CHECK(std::memcmp(staged, bare, outputs * sizeof(float)) == 0,
+                           "a %u -> %u grid stage (%s) computes other values than its kernel",
+                           inputs, outputs, isFloat ? "float" : "16-bit");
+            }
+            if (!copy) continue;
+            EvaluatePipelineFloat(in, copied, copy);
+            FUZZ_CHECK(std::memcmp(staged, copied, outputs * sizeof(float)) == 0,
+                       "a copied grid stage computes other values");
+        }
+
+        Visits visits;
+        const bool walked =
+            isFloat ? SampleClutFloat(stage, CountFloatNode, &visits, SamplerFlag::InspectOnly)
+                    : SampleClut16(stage, CountNode16, &visits, SamplerFlag::InspectOnly);
+        // Walks refuse 128 outputs (and 16 inputs, which no stage has).
+        if (outputs < MaxStageChannels)
+            FUZZ_CHECK(walked && visits.Count == nodes, "a walk visited %llu of %u nodes",
+                       static_cast<unsigned long long>(visits.Count), nodes);
+        DestroyPipeline(copy);
+        DestroyPipeline(pipeline);
     }
 
     void Run()
