@@ -1341,6 +1341,27 @@ struct VideoSignalCode {
     uint8_t VideoFullRangeFlag;
 };
 
+// The objects of the 'bfd ' and 'MHC2' tag types ('vcgt' is an array of
+// three ToneCurve pointers: red, green, blue).
+// Under-colour removal and black generation, with a description.
+struct UcrBgRecord {
+    ToneCurve* Ucr;
+    ToneCurve* Bg;
+    MultiLocalizedUnicode* Description;
+};
+
+// A display's hardware calibration: three curves of CurveEntries values, the
+// luminance range and a 3x4 matrix.
+struct Mhc2Record {
+    uint32_t CurveEntries;
+    double* RedCurve;
+    double* GreenCurve;
+    double* BlueCurve;
+    double MinLuminance;
+    double PeakLuminance;
+    double Matrix[3][4];
+};
+
 // ---------------------------------------------------------------------------
 // Profile readers
 // What an open profile offers the linker and the transforms. Intents are the

@@ -595,6 +595,9 @@ struct TagDirectoryEntry {
     bool HasHandler;
 };
 
+// A profile's tag directory: its slots in file order.
+using TagDirectory = TagDirectoryEntry[MaxProfileTags];
+
 struct ProfileHandle {
     ProfileStream* Stream;  // null for a profile built in memory
     EngineContext* Context;
@@ -613,9 +616,12 @@ struct ProfileHandle {
     uint32_t Creator;
     uint8_t ProfileId[16];
     uint32_t TagCount;
-    TagDirectoryEntry Tags[MaxProfileTags];
+    TagDirectory Tags;
     // Opened for writing: Stream is the destination, never a tag source.
     bool WriteOnClose;
+    // The whole name of a file opened for writing, removed when its save
+    // fails (the stream keeps only a cut copy for messages).
+    char* SavedFileName;
     // The lock: made by the context's mutex routines (kept here, so the
     // profile can release it whatever happens to the context's slot later),
     // or a private one when the context has none.
@@ -718,27 +724,6 @@ bool ReadPositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
 // stream position of the type base the offsets count from.
 bool WritePositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
                         uint32_t tagStart, void* cargo, PositionElementWriter element);
-
-// The objects of the 'bfd ' and 'MHC2' tag types ('vcgt' is an array of
-// three ToneCurve pointers: red, green, blue).
-// Under-colour removal and black generation, with a description.
-struct UcrBgRecord {
-    ToneCurve* Ucr;
-    ToneCurve* Bg;
-    MultiLocalizedUnicode* Description;
-};
-
-// A display's hardware calibration: three curves of CurveEntries values, the
-// luminance range and a 3x4 matrix.
-struct Mhc2Record {
-    uint32_t CurveEntries;
-    double* RedCurve;
-    double* GreenCurve;
-    double* BlueCurve;
-    double MinLuminance;
-    double PeakLuminance;
-    double Matrix[3][4];
-};
 
 // ---------------------------------------------------------------------------
 // Tag types: LUT and multi-process elements

@@ -250,7 +250,18 @@ ProfileHandle* OpenProfileFromFile(const char* fileName, const char* access)
 {
     const char* mode = FileAccess(access);
     ProfileStream* stream = NewFileStream(nullptr, fileName, mode);
-    return OpenProfileFromStream(nullptr, stream, mode[0] == 'w');
+    ProfileHandle* profile = OpenProfileFromStream(nullptr, stream, mode[0] == 'w');
+    if (!profile || !profile->WriteOnClose) return profile;
+    profile->SavedFileName = static_cast<char*>(
+        ContextDupMemory(profile->Context, fileName, std::strlen(fileName) + 1));
+    if (!profile->SavedFileName) {
+        // Nothing is saved into a file that could not be removed again.
+        profile->WriteOnClose = false;
+        CloseProfileHandle(profile);
+        std::remove(fileName);
+        return nullptr;
+    }
+    return profile;
 }
 
 bool CloseProfileHandle(ProfileHandle* profile)
@@ -258,11 +269,10 @@ bool CloseProfileHandle(ProfileHandle* profile)
     if (!profile) return false;
     bool ok = true;
     bool saveFailed = false;
-    char savedFile[MaxPhysicalFileName] = {};
+    const char* savedFile = profile->SavedFileName;
     if (profile->WriteOnClose) {
         // The profile's own stream is the destination; it never served as a
         // source of tag bodies.
-        std::memcpy(savedFile, profile->Stream->PhysicalFile, sizeof savedFile);
         saveFailed = SerializeProfile(profile, profile->Stream) == 0;
         profile->WriteOnClose = false;
         ok = !saveFailed;
@@ -270,11 +280,12 @@ bool CloseProfileHandle(ProfileHandle* profile)
     for (uint32_t i = 0; i < profile->TagCount; ++i) FreeTagObject(profile, &profile->Tags[i]);
     if (profile->Stream && !CloseProfileStream(profile->Stream)) {
         ok = false;
-        saveFailed = savedFile[0] != 0;
+        saveFailed = savedFile != nullptr;
     }
     profile->Stream = nullptr;
     // A half-written file is worse than none.
-    if (saveFailed && savedFile[0]) std::remove(savedFile);
+    if (saveFailed && savedFile) std::remove(savedFile);
+    ContextFree(profile->Context, profile->SavedFileName);
     DestroyProfileMutex(profile);
     ContextFree(profile->Context, profile);
     return ok;

@@ -514,11 +514,16 @@ PipelineStage* ReadAbCurves(TagTypeOps* self, ProfileStream* stream, const TagSp
     ToneCurve* curves[MaxGridDimensions] = {};
     bool ok = true;
     for (uint32_t i = 0; ok && i < channels; ++i) {
-        const uint32_t type = ReadTypeSignature(stream);
+        // Read as two words, so that a curve whose signature is 0 is told
+        // from a failed read (which the stream has reported already).
+        uint32_t type = 0;
+        if (!ReadBeU32(stream, &type) || !ReadBeU32(stream, nullptr)) {
+            ok = false;
+            break;
+        }
         if (type != TypeCurve && type != TypeParametric) {
-            if (type != 0)
-                ReportError(context, ErrorCode::Unsupported, "Unknown curve type '%s'",
-                            SignatureText(type).Text);
+            ReportError(context, ErrorCode::Unsupported, "Unknown curve type '%s'",
+                        SignatureText(type).Text);
             ok = false;
             break;
         }

@@ -56,7 +56,9 @@ float ClampToFloat(double v)
 
 // A table of `count` {offset, size} pairs, each checked to lie inside the
 // span (offsets count from the span's start). Null when the table does not
-// fit the bytes left, or an entry points outside.
+// fit the bytes left, an entry points outside, or the entries together claim
+// more bytes than the span holds: entries naming the same bytes over and
+// over would let a small tag decode into thousands of stages or curves.
 uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const TagSpan& span,
                         uint32_t count)
 {
@@ -66,10 +68,11 @@ uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const Tag
         ContextAllocArray(context, size_t(count) * 2 + 1, sizeof(uint32_t)));
     if (!pairs) return nullptr;
     const uint64_t spanSize = span.End - span.Start;
+    uint64_t claimed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t* pair = pairs + 2 * size_t(i);
         if (!ReadBeU32(stream, &pair[0]) || !ReadBeU32(stream, &pair[1]) ||
-            uint64_t(pair[0]) + pair[1] > spanSize) {
+            uint64_t(pair[0]) + pair[1] > spanSize || (claimed += pair[1]) > spanSize) {
             ContextFree(context, pairs);
             return nullptr;
         }

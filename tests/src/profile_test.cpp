@@ -401,6 +401,38 @@ TEST(ProfileSave, ProfilesOpenedForWritingAreWrittenOnClose)
     }
 }
 
+// A save on close that fails removes the half-written file and nothing
+// else: a name longer than the stream keeps for its messages must not be
+// cut into the name of another file.
+TEST(ProfileSave, FailedSaveOnCloseRemovesOnlyItsOwnFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string base = dir.File("");
+    ASSERT_LT(base.size(), MaxPhysicalFileName - 1);
+    // `victim` is exactly what a long name below it would be cut to.
+    const std::string victim = base + std::string(MaxPhysicalFileName - 1 - base.size(), 'a');
+    for (const std::string& folder : {base + "short", victim + "b"}) {
+        std::FILE* keep = std::fopen(victim.c_str(), "wb");
+        ASSERT_NE(keep, nullptr);
+        std::fputs("keep", keep);
+        std::fclose(keep);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        const std::string target = folder + "/out.icc";
+
+        ProfileHandle* w = OpenProfileFromFile(target.c_str(), "w");
+        ASSERT_NE(w, nullptr);
+        MultiLocalizedUnicode* empty = NewMultiLocalizedUnicode(nullptr, 1);
+        ASSERT_TRUE(StoreTag(w, FourCC("targ"), empty));  // holds no text: cannot be written
+        DestroyMultiLocalizedUnicode(empty);
+        EXPECT_FALSE(CloseProfileHandle(w));
+        EXPECT_FALSE(std::filesystem::exists(target)) << target.size() << " characters";
+        EXPECT_TRUE(std::filesystem::exists(victim)) << target.size() << " characters";
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove(victim);
+    }
+}
+
 TEST(ProfileSave, ShortMemoryBufferFailsAndTellsTheSizeNeeded)
 {
     ProfilePtr p(NewProfileHandle(nullptr));

@@ -786,6 +786,8 @@ TEST(LutAtoB, MalformedPartsFailTheRead)
          nullptr},
         {"curve of another type", AbTag(MBA, 3, 3, {32, 0, 0, 0, 0}, xyzCurve),
          "Unknown curve type 'XYZ '"},
+        {"curve of signature 0", AbTag(MBA, 3, 3, {32, 0, 0, 0, 0}, BodyBuilder().Zeros(20).bytes),
+         "Unknown curve type ''"},
         {"B offset at the tag end", AbTag(MAB, 3, 3, {32 + 48, 0, 0, 0, 0}, matrix), nullptr},
         {"A offset far outside", AbTag(MAB, 3, 3, {0, 0, 0, 0, 0xFFFFFFF0u}, matrix), nullptr},
         {"matrix running past the end", AbTag(MBA, 3, 3, {0, 36, 0, 0, 0}, matrix), nullptr},

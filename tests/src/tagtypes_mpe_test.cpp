@@ -277,8 +277,19 @@ TEST(MpeRead, MalformedTagsAndElementsFail)
     Parf(parf3, 3, {1, 1, 1, 1, 1});
     BodyBuilder nanSample;
     Samf(nanSample, {0.5f, std::nanf("")});
+    // Position tables naming one element, or one curve, over and over: a
+    // small tag would otherwise decode into any number of stages or curves.
+    BodyBuilder sharedElement(Mpet);
+    sharedElement.U16(1).U16(1).U32(3);
+    for (int i = 0; i < 3; ++i) sharedElement.U32(16 + 24).U32(uint32_t(cvst.size()));
+    sharedElement.Append(cvst).Pad4();
+    BodyBuilder sharedCurve(Cvst);
+    sharedCurve.U16(2).U16(2);
+    for (int i = 0; i < 2; ++i) sharedCurve.U32(12 + 16).U32(uint32_t(curve.size()));
+    sharedCurve.Append(curve);
     // The fixtures themselves are fine where they should be.
     ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {cvst, matf}))), nullptr);
+    ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(2, 2, {CvstElement({curve, curve})}))), nullptr);
     ExpectTagsRefused(context, {
         {"no inputs", MpetTag(0, 1, {cvst}), nullptr},
         {"16 outputs", MpetTag(1, 16, {cvst}), nullptr},
@@ -289,6 +300,8 @@ TEST(MpeRead, MalformedTagsAndElementsFail)
         {"position table past the tag", WithWord(MpetTag(1, 1, {cvst}), 12, 1000), nullptr},
         {"curve outside its element", WithWord(MpetTag(1, 1, {cvst}), 24 + 12, 0x1000), nullptr},
         {"cvst of unequal counts", WithWord(MpetTag(1, 1, {cvst}), 24 + 8, 0x00010002), nullptr},
+        {"one element listed three times", sharedElement.bytes, nullptr},
+        {"one curve listed for two channels", MpetTag(2, 2, {sharedCurve.bytes}), nullptr},
         {"no segments", MpetTag(1, 1, {CvstElement({Curf({}, 0, {})})}), nullptr},
         {"unknown segment", MpetTag(1, 1, {CvstElement({Curf({}, 1, unknownSegment.bytes)})}),
          "Unknown curve element type 'abcd' found."},
