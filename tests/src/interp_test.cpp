@@ -532,6 +532,139 @@ TEST(InterpolationKernels, FloatKernelsStayWithinOneMillionthOfTheReference)
 }
 
 // ---------------------------------------------------------------------------
+// The 16-bit roundings, to the bit
+
+// The fixed-point arithmetic of the 16-bit kernels written out plainly, for
+// grids of `n` points on every input and one output: the position of an
+// input, the step orders of the tetrahedron and the two roundings.
+struct WordBook {
+    uint32_t n;
+    const std::vector<uint16_t>& table;
+
+    struct Position {
+        int64_t base;  // offset of the lower node
+        int64_t step;  // to the upper node (0 at 0xFFFF)
+        int64_t rest;  // 0..0xFFFF
+    };
+
+    Position Place(uint16_t v, int64_t stride) const
+    {
+        const int64_t f = int64_t(v) * (n - 1);
+        const int64_t fx = f + (f + 0x7FFF) / 0xFFFF;
+        return {(fx >> 16) * stride, v == 0xFFFF ? 0 : stride, fx & 0xFFFF};
+    }
+
+    static int64_t Lerp(int64_t rest, int64_t lo, int64_t hi)
+    {
+        return uint16_t(lo + (((hi - lo) * rest + 0x8000) >> 16));
+    }
+
+    // The differences along the path that takes the axes in `order`.
+    void Coefficients(int64_t base, const Position p[3], const int order[3], int64_t c[3]) const
+    {
+        int64_t at = base;
+        int64_t previous = table[size_t(at)];
+        for (int k = 0; k < 3; ++k) {
+            at += p[order[k]].step;
+            c[order[k]] = int64_t(table[size_t(at)]) - previous;
+            previous = table[size_t(at)];
+        }
+    }
+
+    static const int* WordOrder(int64_t rx, int64_t ry, int64_t rz)
+    {
+        static const int xyz[3] = {0, 1, 2}, zxy[3] = {2, 0, 1}, xzy[3] = {0, 2, 1},
+                         yxz[3] = {1, 0, 2}, yzx[3] = {1, 2, 0}, zyx[3] = {2, 1, 0};
+        if (rx >= ry) return ry >= rz ? xyz : rz >= rx ? zxy : xzy;
+        return rx >= rz ? yxz : ry >= rz ? yzx : zyx;
+    }
+
+    static const int* FloatOrder(int64_t rx, int64_t ry, int64_t rz)
+    {
+        static const int xyz[3] = {0, 1, 2}, xzy[3] = {0, 2, 1}, zxy[3] = {2, 0, 1},
+                         yxz[3] = {1, 0, 2}, yzx[3] = {1, 2, 0}, zyx[3] = {2, 1, 0};
+        if (rx >= ry && ry >= rz) return xyz;
+        if (rx >= rz && rz >= ry) return xzy;
+        if (rz >= rx && rx >= ry) return zxy;
+        if (ry >= rx && rx >= rz) return yxz;
+        if (ry >= rz && rz >= rx) return yzx;
+        return zyx;
+    }
+
+    uint16_t Tetrahedral(const uint16_t in[3]) const
+    {
+        const Position p[3] = {Place(in[0], n * n), Place(in[1], n), Place(in[2], 1)};
+        const int64_t base = p[0].base + p[1].base + p[2].base;
+        int64_t c[3];
+        Coefficients(base, p, WordOrder(p[0].rest, p[1].rest, p[2].rest), c);
+        const int64_t r = c[0] * p[0].rest + c[1] * p[1].rest + c[2] * p[2].rest + 0x8001;
+        return uint16_t(table[size_t(base)] + ((r + (r >> 16)) >> 16));
+    }
+
+    uint16_t FourInputs(const uint16_t in[4]) const
+    {
+        const Position k = Place(in[0], int64_t(n) * n * n);
+        const Position p[3] = {Place(in[1], n * n), Place(in[2], n), Place(in[3], 1)};
+        const int* order = FloatOrder(p[0].rest, p[1].rest, p[2].rest);
+        int64_t plane[2];
+        for (int side = 0; side < 2; ++side) {
+            const int64_t base = k.base + side * k.step + p[0].base + p[1].base + p[2].base;
+            int64_t c[3];
+            Coefficients(base, p, order, c);
+            const int64_t r = c[0] * p[0].rest + c[1] * p[1].rest + c[2] * p[2].rest;
+            plane[side] = uint16_t(table[size_t(base)] + ((r + (r + 0x7FFF) / 0xFFFF + 0x8000) >> 16));
+        }
+        return uint16_t(Lerp(k.rest, plane[0], plane[1]));
+    }
+};
+
+// Every step order, negative and positive sums, cells inside and at the
+// ends: the kernels give exactly what the fixed-point rules give, not just
+// something within a unit of the true value.
+TEST(InterpolationKernels, WordTetrahedraRoundExactlyAsTheirRulesSay)
+{
+    std::mt19937 rng(11);
+    const uint16_t special[] = {0, 1, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    auto word = [&] { return rng() % 3 == 0 ? special[rng() % std::size(special)] : uint16_t(rng()); };
+    ScopedContext ctx;
+    for (uint32_t inputs : {3u, 4u}) {
+        for (uint32_t n : {2u, 3u, 5u}) {
+            SCOPED_TRACE(std::to_string(inputs) + " inputs, " + std::to_string(n) + " points");
+            size_t nodes = 1;
+            for (uint32_t k = 0; k < inputs; ++k) nodes *= n;
+            std::vector<uint16_t> table(nodes);
+            for (uint16_t& v : table) v = uint16_t(rng());
+            const WordBook book{n, table};
+            Params params(NewInterpolationParams(ctx, n, inputs, 1, table.data(), 0));
+            ASSERT_NE(params.p, nullptr);
+            // Random points, then every value of one input with the others
+            // held: the roundings part only where a sum lands next to a
+            // multiple of 65536, which random points rarely hit.
+            int mismatches = 0;
+            const int random = 5000;
+            uint16_t in[4] = {};
+            for (int trial = 0; trial < random + int(inputs) * 65536 && mismatches < 5; ++trial) {
+                if (trial < random) {
+                    for (uint16_t& v : in) v = word();
+                } else if ((trial - random) % 65536 == 0) {
+                    for (uint16_t& v : in) v = word();
+                } else {
+                    ++in[(trial - random) / 65536];
+                }
+                uint16_t out = 0;
+                params.p->Routine.Lerp16(in, &out, params.p);
+                const uint16_t expected = inputs == 3 ? book.Tetrahedral(in) : book.FourInputs(in);
+                if (out != expected) {
+                    ADD_FAILURE() << "at " << in[0] << ", " << in[1] << ", " << in[2] << ", "
+                                  << in[3] << ": " << out << ", not " << expected;
+                    ++mismatches;
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Edge cases of the kernels
 
 TEST(InterpolationKernels, TwoEntryRampHitsMiddleAndEndExactly)
