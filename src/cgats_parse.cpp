@@ -177,7 +177,7 @@ bool ParseHeaderSection(CgatsHandle* h)
             char name[128];
             CopyCut(name, sizeof name, h->Identifier.Buffer);
             // Any property name is accepted and becomes known.
-            CgatsListNode* known = FindCgatsKey(h->ValidProperties, name);
+            CgatsListNode* known = FindCgatsListKey(h, &h->ValidProperties, name);
             if (!known) known = AddValidProperty(h, name, CgatsWriteMode::Plain);
             if (!known) return false;
             NextSymbol(h);
@@ -356,6 +356,8 @@ bool StartNextTable(CgatsHandle* h, bool noSheetLine)
     return true;
 }
 
+bool FinishTables(CgatsHandle* h, bool* outOfMemory);
+
 // The loaders' common end: the document, or null after freeing it.
 CgatsHandle* FinishLoad(CgatsHandle* h, bool parsed)
 {
@@ -365,7 +367,14 @@ CgatsHandle* FinishLoad(CgatsHandle* h, bool parsed)
         FreeCgatsHandle(h);
         return nullptr;
     }
-    FinishCgatsTables(h);
+    // A table without data format still loads; a reference cell that could
+    // not be expanded does not.
+    bool outOfMemory = false;
+    FinishTables(h, &outOfMemory);
+    if (outOfMemory) {
+        FreeCgatsHandle(h);
+        return nullptr;
+    }
     h->CurrentTable = 0;
     return h;
 }
@@ -410,6 +419,236 @@ bool CgatsSyntaxError(CgatsHandle* h, const char* format, ...)
 
 // ---------------------------------------------------------------------------
 // Keyed lists
+//
+// A document from an untrusted source may name hundreds of thousands of
+// properties, and every header line looks its name up in two lists. Each of
+// the document's lists therefore keeps its end, for appending, and an
+// open-addressing hash index on the case-folded key, while the nodes stay
+// in file order for the writer. The key index holds the first node of each
+// key (what a lookup finds) and the end of its subkey chain; the pair index
+// holds every node with a subkey, keyed on key and subkey.
+// Lists change only through AddToList; one emptied or replaced behind its
+// index's back is indexed again when next used.
+
+struct CgatsKeySlot {
+    CgatsListNode* First;  // null: a free slot
+    CgatsListNode* ChainEnd;
+    uint32_t Hash;
+};
+
+struct CgatsPairSlot {
+    CgatsListNode* Node;  // null: a free slot
+    uint32_t Hash;
+};
+
+struct CgatsListIndex {
+    bool Valid;           // built for the list whose first node is Head
+    CgatsListNode* Head;
+    CgatsListNode* End;
+    CgatsKeySlot* Keys;   // KeyCapacity slots, a power of two, or null
+    uint32_t KeyCapacity;
+    uint32_t KeyCount;
+    CgatsPairSlot* Pairs;
+    uint32_t PairCapacity;
+    uint32_t PairCount;
+};
+
+struct CgatsKeyIndexes {
+    CgatsListIndex Lists[2 + CgatsMaxTables];  // ValidProperties, ValidSamples, the headers
+};
+
+namespace {
+
+constexpr uint32_t CgatsFirstIndexCapacity = 64;
+
+uint32_t FoldedHash(uint32_t hash, const char* text)
+{
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const unsigned char c = (*p >= 'a' && *p <= 'z') ? *p - ('a' - 'A') : *p;
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
+uint32_t KeyHash(const char* key)
+{
+    return FoldedHash(2166136261u, key);
+}
+
+uint32_t PairHash(uint32_t keyHash, const char* subkey)
+{
+    // One round for the terminator between the two keeps "AB", "C" apart
+    // from "A", "BC".
+    return FoldedHash(keyHash * 16777619u, subkey);
+}
+
+CgatsKeySlot* FindKeySlot(const CgatsListIndex* index, const char* key, uint32_t hash)
+{
+    if (!index->Keys) return nullptr;
+    const uint32_t mask = index->KeyCapacity - 1;
+    for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+        CgatsKeySlot* slot = &index->Keys[i];
+        if (!slot->First) return nullptr;
+        if (slot->Hash == hash && CompareNoCase(slot->First->Key, key) == 0) return slot;
+    }
+}
+
+CgatsListNode* FindPair(const CgatsListIndex* index, const char* key, const char* subkey,
+                        uint32_t hash)
+{
+    if (!index->Pairs) return nullptr;
+    const uint32_t mask = index->PairCapacity - 1;
+    for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+        CgatsListNode* node = index->Pairs[i].Node;
+        if (!node) return nullptr;
+        if (index->Pairs[i].Hash == hash && CompareNoCase(node->Subkey, subkey) == 0 &&
+            CompareNoCase(node->Key, key) == 0)
+            return node;
+    }
+}
+
+// Both indexes stay at most half full; they double before they would not.
+bool Occupied(const CgatsKeySlot& slot)
+{
+    return slot.First != nullptr;
+}
+
+bool Occupied(const CgatsPairSlot& slot)
+{
+    return slot.Node != nullptr;
+}
+
+template <typename Slot>
+bool ReserveSlots(EngineContext* context, Slot** slots, uint32_t* capacity, uint32_t count)
+{
+    if (uint64_t(count + 1) * 2 <= *capacity) return true;
+    const uint64_t grown = *capacity ? uint64_t(*capacity) * 2 : CgatsFirstIndexCapacity;
+    if (grown > UINT32_MAX) return false;
+    auto* fresh = static_cast<Slot*>(ContextAllocZeroed(context, size_t(grown * sizeof(Slot))));
+    if (!fresh) return false;
+    const uint32_t mask = uint32_t(grown) - 1;
+    for (uint32_t i = 0; i < *capacity; ++i) {
+        const Slot& old = (*slots)[i];
+        if (!Occupied(old)) continue;
+        uint32_t j = old.Hash & mask;
+        while (Occupied(fresh[j])) j = (j + 1) & mask;
+        fresh[j] = old;
+    }
+    ContextFree(context, *slots);
+    *slots = fresh;
+    *capacity = uint32_t(grown);
+    return true;
+}
+
+void InsertKey(CgatsListIndex* index, CgatsListNode* node, uint32_t hash)
+{
+    const uint32_t mask = index->KeyCapacity - 1;
+    uint32_t i = hash & mask;
+    while (index->Keys[i].First) i = (i + 1) & mask;
+    index->Keys[i] = CgatsKeySlot{node, node, hash};
+    ++index->KeyCount;
+}
+
+void InsertPair(CgatsListIndex* index, CgatsListNode* node, uint32_t hash)
+{
+    const uint32_t mask = index->PairCapacity - 1;
+    uint32_t i = hash & mask;
+    while (index->Pairs[i].Node) i = (i + 1) & mask;
+    index->Pairs[i] = CgatsPairSlot{node, hash};
+    ++index->PairCount;
+}
+
+// Room for one more key and/or pair entry, taken before the node is made so
+// that a failure leaves the list and its index in step.
+bool ReserveIndex(CgatsHandle* h, CgatsListIndex* index, bool key, bool pair)
+{
+    return (!key ||
+            ReserveSlots(h->Context, &index->Keys, &index->KeyCapacity, index->KeyCount)) &&
+           (!pair ||
+            ReserveSlots(h->Context, &index->Pairs, &index->PairCapacity, index->PairCount));
+}
+
+// The index of one of the document's lists, or null for any other list.
+CgatsListIndex* IndexOf(const CgatsHandle* h, CgatsListNode* const* list)
+{
+    if (!h || !h->KeyIndexes || !list) return nullptr;
+    if (list == &h->ValidProperties) return &h->KeyIndexes->Lists[0];
+    if (list == &h->ValidSamples) return &h->KeyIndexes->Lists[1];
+    const auto address = reinterpret_cast<uintptr_t>(list);
+    const auto tables = reinterpret_cast<uintptr_t>(&h->Tables[0]);
+    if (address < tables || address >= tables + sizeof h->Tables) return nullptr;
+    const size_t k = (address - tables) / sizeof(CgatsTable);
+    if (&h->Tables[k].Header != list) return nullptr;
+    return &h->KeyIndexes->Lists[2 + k];
+}
+
+// Indexes a list from scratch, as AddToList would have built it.
+bool RebuildIndex(CgatsHandle* h, CgatsListIndex* index, CgatsListNode* head)
+{
+    index->Valid = false;
+    if (index->Keys)
+        std::memset(index->Keys, 0, size_t(index->KeyCapacity) * sizeof(CgatsKeySlot));
+    if (index->Pairs)
+        std::memset(index->Pairs, 0, size_t(index->PairCapacity) * sizeof(CgatsPairSlot));
+    index->KeyCount = 0;
+    index->PairCount = 0;
+    index->End = nullptr;
+    for (CgatsListNode* node = head; node; node = node->Next) {
+        index->End = node;
+        if (node->Key[0] == '#') continue;
+        const uint32_t hash = KeyHash(node->Key);
+        CgatsKeySlot* slot = FindKeySlot(index, node->Key, hash);
+        if (!slot) {
+            if (!ReserveIndex(h, index, true, false)) return false;
+            InsertKey(index, node, hash);
+            slot = FindKeySlot(index, node->Key, hash);
+            while (slot->ChainEnd->NextSubkey) slot->ChainEnd = slot->ChainEnd->NextSubkey;
+        }
+        if (!node->Subkey) continue;
+        const uint32_t pairHash = PairHash(hash, node->Subkey);
+        if (!FindPair(index, node->Key, node->Subkey, pairHash)) {
+            if (!ReserveIndex(h, index, false, true)) return false;
+            InsertPair(index, node, pairHash);
+        }
+    }
+    index->Head = head;
+    index->Valid = true;
+    return true;
+}
+
+// The index of the list, brought up to date when the list was replaced or
+// emptied behind its back; null when the list has none (it is then walked).
+CgatsListIndex* ListIndex(CgatsHandle* h, CgatsListNode* const* list)
+{
+    CgatsListIndex* index = IndexOf(h, list);
+    if (!index) return nullptr;
+    if (index->Valid && index->Head == *list) return index;
+    return RebuildIndex(h, index, *list) ? index : nullptr;
+}
+
+CgatsListNode* FindIndexed(CgatsHandle* h, CgatsListNode* const* list, const char* key,
+                           uint32_t hash)
+{
+    if (!key) return nullptr;
+    CgatsListIndex* index = ListIndex(h, list);
+    if (!index) return FindCgatsKey(*list, key);
+    if (key[0] == '#') return nullptr;  // comments never match
+    const CgatsKeySlot* slot = FindKeySlot(index, key, hash);
+    return slot ? slot->First : nullptr;
+}
+
+void FreeKeyIndexes(CgatsHandle* h)
+{
+    if (!h->KeyIndexes) return;
+    for (CgatsListIndex& index : h->KeyIndexes->Lists) {
+        ContextFree(h->Context, index.Keys);
+        ContextFree(h->Context, index.Pairs);
+    }
+    ContextFree(h->Context, h->KeyIndexes);
+    h->KeyIndexes = nullptr;
+}
+
+}  // namespace
 
 CgatsListNode* FindCgatsKey(CgatsListNode* list, const char* key)
 {
@@ -419,20 +658,36 @@ CgatsListNode* FindCgatsKey(CgatsListNode* list, const char* key)
     return nullptr;
 }
 
+CgatsListNode* FindCgatsListKey(CgatsHandle* h, CgatsListNode* const* list, const char* key)
+{
+    if (!list || !key) return nullptr;
+    return FindIndexed(h, list, key, KeyHash(key));
+}
+
 CgatsListNode* AddToList(CgatsHandle* h, CgatsListNode** list, const char* key,
                          const char* subkey, const char* value, CgatsWriteMode mode,
                          bool* duplicate)
 {
     if (duplicate) *duplicate = false;
-    CgatsListNode* first = FindCgatsKey(*list, key);
+    CgatsListIndex* index = ListIndex(h, list);
+    const bool indexed = index && key && key[0] != '#';
+    const uint32_t keyHash = indexed ? KeyHash(key) : 0;
+    const uint32_t pairHash = indexed && subkey ? PairHash(keyHash, subkey) : 0;
+    CgatsKeySlot* slot = indexed ? FindKeySlot(index, key, keyHash) : nullptr;
+    CgatsListNode* first = index ? (slot ? slot->First : nullptr) : FindCgatsKey(*list, key);
     CgatsListNode* node = nullptr;
     CgatsListNode* chainEnd = first;
     if (first && subkey) {
-        for (CgatsListNode* n = first; n; n = n->NextSubkey) {
-            chainEnd = n;
-            if (n->Subkey && CompareNoCase(n->Subkey, subkey) == 0) {
-                node = n;
-                break;
+        if (index) {
+            node = FindPair(index, key, subkey, pairHash);
+            chainEnd = slot->ChainEnd;
+        } else {
+            for (CgatsListNode* n = first; n; n = n->NextSubkey) {
+                chainEnd = n;
+                if (n->Subkey && CompareNoCase(n->Subkey, subkey) == 0) {
+                    node = n;
+                    break;
+                }
             }
         }
     } else {
@@ -446,6 +701,10 @@ CgatsListNode* AddToList(CgatsHandle* h, CgatsListNode** list, const char* key,
             return nullptr;
         }
     } else {
+        if (indexed && !ReserveIndex(h, index, !first, subkey != nullptr)) {
+            CgatsSyntaxError(h, "AddToList: out of memory");
+            return nullptr;
+        }
         node = static_cast<CgatsListNode*>(CgatsPoolAlloc(h, sizeof(CgatsListNode)));
         if (node) node->Key = CgatsPoolStrDup(h, key);
         if (node && subkey) node->Subkey = CgatsPoolStrDup(h, subkey);
@@ -456,10 +715,22 @@ CgatsListNode* AddToList(CgatsHandle* h, CgatsListNode** list, const char* key,
         if (subkey && first) {
             node->NextSubkey = chainEnd->NextSubkey;
             chainEnd->NextSubkey = node;
+            if (indexed) slot->ChainEnd = node;
         }
-        CgatsListNode** tail = list;
-        while (*tail) tail = &(*tail)->Next;
-        *tail = node;
+        if (index) {
+            if (index->End)
+                index->End->Next = node;
+            else
+                *list = node;
+            index->End = node;
+            index->Head = *list;
+            if (indexed && !first) InsertKey(index, node, keyHash);
+            if (indexed && subkey) InsertPair(index, node, pairHash);
+        } else {
+            CgatsListNode** tail = list;
+            while (*tail) tail = &(*tail)->Next;
+            *tail = node;
+        }
     }
     node->WriteMode = mode;
     node->Value = nullptr;
@@ -560,7 +831,7 @@ bool SetCellByIndex(CgatsHandle* h, int32_t set, int32_t field, const char* text
         return CgatsSyntaxError(h, "Sample %d out of range, there are %d samples", field,
                                 t->FieldCount);
     char* copy = CgatsPoolStrDup(h, text);
-    if (!copy) return false;
+    if (!copy) return CgatsSyntaxError(h, "SetCellByIndex: out of memory");
     t->Data[int64_t(set) * t->FieldCount + field] = copy;
     return true;
 }
@@ -585,15 +856,21 @@ const char* GetCellByIndex(CgatsHandle* h, int32_t set, int32_t field)
     return t->Data[int64_t(set) * t->FieldCount + field];
 }
 
-bool FinishCgatsTables(CgatsHandle* h)
+namespace {
+
+// FinishCgatsTables, telling apart a cell that could not be expanded for
+// want of memory (which fails a load) from a table without data format
+// (which does not).
+bool FinishTables(CgatsHandle* h, bool* outOfMemory)
 {
+    *outOfMemory = false;
     const uint32_t saved = h->CurrentTable;
     bool ok = true;
     for (uint32_t j = 0; j < h->TableCount && ok; ++j) {
         h->CurrentTable = j;
         CgatsTable* t = &h->Tables[j];
         t->SampleIdColumn = 0;
-        for (int32_t field = 0; field < t->FieldCount; ++field) {
+        for (int32_t field = 0; field < t->FieldCount && ok; ++field) {
             if (!t->DataFormat) {
                 ok = CgatsSyntaxError(h, "Undefined DATA_FORMAT");
                 break;
@@ -603,24 +880,41 @@ bool FinishCgatsTables(CgatsHandle* h)
             if (CompareNoCase(name, "SAMPLE_ID") == 0) t->SampleIdColumn = field;
             if (CompareNoCase(name, "LABEL") != 0 && name[0] != '$') continue;
             // A reference column: a cell naming a property of some table gets
-            // that table's number and value appended.
+            // that table's number and value appended. When several tables
+            // have the property the last one wins, so the tables are searched
+            // from the last and the cell is written once.
             for (int32_t set = 0; set < t->SetCount; ++set) {
                 const char* label = GetCellByIndex(h, set, field);
                 if (!label || !*label) continue;
-                for (uint32_t k = 0; k < h->TableCount; ++k) {
-                    const CgatsListNode* property = FindCgatsKey(h->Tables[k].Header, label);
+                const uint32_t hash = KeyHash(label);
+                for (uint32_t k = h->TableCount; k-- > 0;) {
+                    const CgatsListNode* property =
+                        FindIndexed(h, &h->Tables[k].Header, label, hash);
                     if (!property) continue;
                     char buffer[256];
                     FormatText(buffer, sizeof buffer, "%s %d %s", label, int(k),
                                property->Value ? property->Value : "");
-                    SetCellByIndex(h, set, field, buffer);
+                    if (!SetCellByIndex(h, set, field, buffer)) {
+                        *outOfMemory = true;
+                        ok = false;
+                    }
+                    break;
                 }
+                if (!ok) break;
             }
         }
     }
     // Restored even after a failure, so that the caller keeps its table.
     h->CurrentTable = saved;
     return ok;
+}
+
+}  // namespace
+
+bool FinishCgatsTables(CgatsHandle* h)
+{
+    bool outOfMemory = false;
+    return FinishTables(h, &outOfMemory);
 }
 
 // ---------------------------------------------------------------------------
@@ -633,6 +927,13 @@ CgatsHandle* NewCgatsHandle(EngineContext* context)
     h->Context = context;
     h->Pool = NewBlockPool(context, DefaultPoolBlockSize);
     if (!h->Pool) {
+        ContextFree(context, h);
+        return nullptr;
+    }
+    h->KeyIndexes =
+        static_cast<CgatsKeyIndexes*>(ContextAllocZeroed(context, sizeof(CgatsKeyIndexes)));
+    if (!h->KeyIndexes) {
+        DestroyBlockPool(h->Pool);
         ContextFree(context, h);
         return nullptr;
     }
@@ -661,6 +962,7 @@ void FreeCgatsHandle(CgatsHandle* h)
     for (CgatsFileLevel* level : h->Levels)
         if (level && level->Stream) std::fclose(level->Stream);
     EngineContext* context = h->Context;
+    FreeKeyIndexes(h);
     DestroyBlockPool(h->Pool);
     ContextFree(context, h);
 }

@@ -2,6 +2,7 @@
 // format and the writer.
 #include "internal.h"
 
+#include <cstdarg>
 #include <cstring>
 
 namespace cms {
@@ -14,9 +15,9 @@ bool IsFormatDigit(char c)
 }
 
 // One floating-point conversion (flags, at most three digits of width and of
-// precision, no length modifier), any number of "%%" and literal text.
-// Anything else would print past a double or read arguments that are not
-// there.
+// precision, at most the length modifier 'l', which changes nothing for a
+// double), any number of "%%" and literal text. Anything else would print
+// past a double or read arguments that are not there.
 bool IsNumberFormat(const char* format)
 {
     int conversions = 0;
@@ -32,6 +33,7 @@ bool IsNumberFormat(const char* format)
             for (int digits = 0; IsFormatDigit(*p); ++p)
                 if (++digits > 3) return false;
         }
+        if (*p == 'l') ++p;
         if (!*p || !std::strchr("aAeEfFgG", *p)) return false;
         ++conversions;
     }
@@ -69,8 +71,50 @@ void SinkChar(CgatsWriteSink* sink, char c)
     SinkWrite(sink, &c, 1);
 }
 
-// Single quotes for a text that holds a double quote mark; the lexer has no
-// escapes, so a text holding both kinds cannot be written faithfully.
+// The longest cell and the longest header value that read back whole: a
+// token stops growing below the largest text capacity, and a header value
+// is cut to the size of a sheet type.
+constexpr size_t CgatsLongestCell = CgatsTextMaxCapacity - 2;
+constexpr size_t CgatsLongestValue = CgatsSheetTypeSize - 1;
+
+// Ends the save when a text cannot be written so that it reads back as it
+// is; the first such text is reported.
+void RefuseText(CgatsWriteSink* sink, CgatsHandle* h, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 3, 4)))
+#endif
+    ;
+
+void RefuseText(CgatsWriteSink* sink, CgatsHandle* h, const char* format, ...)
+{
+    if (sink->Failed) return;
+    sink->Failed = true;
+    char where[512];
+    va_list args;
+    va_start(args, format);
+    if (FormatTextV(where, sizeof where, format, args) < 0) where[0] = 0;
+    va_end(args);
+    ReportError(h->Context, ErrorCode::WriteFailed,
+                "Cannot save table %u, %s: the text would not read back as it is (both quote "
+                "marks, a line break, Ctrl-Z or too long)",
+                unsigned(h->CurrentTable), where);
+}
+
+bool HasLineBreakOrEnd(const char* text)
+{
+    return std::strpbrk(text, "\r\n\x1a") != nullptr;
+}
+
+// The lexer has no escapes: a quoted text runs to its own quote mark, a line
+// break or Ctrl-Z. A text holding both quote marks or either of the others
+// cannot be quoted.
+bool CanQuote(const char* text, size_t longest)
+{
+    if (std::strlen(text) > longest || HasLineBreakOrEnd(text)) return false;
+    return !(std::strchr(text, '"') && std::strchr(text, '\''));
+}
+
+// Single quotes for a text that holds a double quote mark.
 char QuoteFor(const char* text)
 {
     return std::strchr(text, '"') ? '\'' : '"';
@@ -84,13 +128,40 @@ void WriteQuoted(CgatsWriteSink* sink, const char* text)
     SinkChar(sink, quote);
 }
 
-// A cell or plain value bare when it reads back as itself, else quoted.
-void WriteToken(CgatsWriteSink* sink, const CgatsHandle* h, const char* text)
+// A cell or plain value bare when it reads back as itself, else quoted;
+// false (nothing written) when neither form reads back.
+bool WriteToken(CgatsWriteSink* sink, const CgatsHandle* h, const char* text, size_t longest)
 {
-    if (CgatsTokenReadsBack(h, text, false))
+    if (!text) text = "";
+    if (std::strlen(text) <= longest && CgatsTokenReadsBack(h, text, false)) {
         SinkPuts(sink, text);
-    else
-        WriteQuoted(sink, text ? text : "");
+        return true;
+    }
+    if (!CanQuote(text, longest)) return false;
+    WriteQuoted(sink, text);
+    return true;
+}
+
+bool IsPairBlank(char c)
+{
+    return c == ' ';
+}
+
+// A pair is read back from one quoted value split at ';' and at its last
+// ',', with blanks trimmed and neither side empty.
+bool PairReadsBack(const char* subkey, const char* value)
+{
+    const size_t s = std::strlen(subkey);
+    const size_t v = std::strlen(value);
+    if (s == 0 || v == 0 || s + 1 + v > CgatsLongestValue) return false;
+    if (HasLineBreakOrEnd(subkey) || HasLineBreakOrEnd(value)) return false;
+    if ((std::strchr(subkey, '"') || std::strchr(value, '"')) &&
+        (std::strchr(subkey, '\'') || std::strchr(value, '\'')))
+        return false;
+    if (std::strchr(subkey, ';') || std::strchr(value, ';') || std::strchr(value, ','))
+        return false;
+    return !IsPairBlank(subkey[0]) && !IsPairBlank(subkey[s - 1]) && !IsPairBlank(value[0]) &&
+           !IsPairBlank(value[v - 1]);
 }
 
 // A property or column name. The lexer turns a minus sign followed by
@@ -142,15 +213,26 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
     // sniffing skips the first byte of a text, so an empty sheet type or one
     // that opens a quote gets a leading blank, which the reader skips. Later
     // sheet types must read back as an identifier on its own line or as a
-    // string.
+    // string. The reader skips blanks and tabs before the first line and
+    // stops it at a tab or a line break, so a sheet type that no first line
+    // gives back fails the save.
     if (tableIndex == 0) {
-        if (!SniffsAsSheetLine("", t->SheetType) && SniffsAsSheetLine(" ", t->SheetType))
-            SinkPuts(sink, " ");
-        SinkPuts(sink, t->SheetType);
+        const char* sheet = t->SheetType;
+        const bool plain = SniffsAsSheetLine("", sheet);
+        if (sheet[0] == ' ' || sheet[0] == '\t' || std::strpbrk(sheet, "\t\r\n\x1a") ||
+            (!plain && !SniffsAsSheetLine(" ", sheet))) {
+            RefuseText(sink, h, "sheet type");
+            return;
+        }
+        if (!plain) SinkPuts(sink, " ");
+        SinkPuts(sink, sheet);
     } else if (CgatsTokenReadsBack(h, t->SheetType, true)) {
         SinkPuts(sink, t->SheetType);
-    } else {
+    } else if (CanQuote(t->SheetType, CgatsLongestValue)) {
         WriteQuoted(sink, t->SheetType);
+    } else {
+        RefuseText(sink, h, "sheet type");
+        return;
     }
     SinkPuts(sink, "\n");
 
@@ -164,7 +246,7 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
             CgatsSyntaxError(h, "Unknown write mode %d", int(mode));
             return;
         }
-        if (!FindCgatsKey(h->ValidProperties, node->Key))
+        if (!FindCgatsListKey(h, &h->ValidProperties, node->Key))
             AddValidProperty(h, node->Key, CgatsWriteMode::Plain);
         WriteName(sink, node->Key);
         if (node->Value) {
@@ -172,9 +254,16 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
             switch (node->WriteMode) {
             case CgatsWriteMode::Plain:
                 // An empty plain value is nothing after the tab.
-                if (*node->Value) WriteToken(sink, h, node->Value);
+                if (*node->Value && !WriteToken(sink, h, node->Value, CgatsLongestValue)) {
+                    RefuseText(sink, h, "property '%s'", node->Key);
+                    return;
+                }
                 break;
             case CgatsWriteMode::Quoted:
+                if (!CanQuote(node->Value, CgatsLongestValue)) {
+                    RefuseText(sink, h, "property '%s'", node->Key);
+                    return;
+                }
                 WriteQuoted(sink, node->Value);
                 break;
             case CgatsWriteMode::Hexadecimal: {
@@ -190,6 +279,10 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
                 break;
             case CgatsWriteMode::Pair: {
                 const char* subkey = node->Subkey ? node->Subkey : "";
+                if (!PairReadsBack(subkey, node->Value)) {
+                    RefuseText(sink, h, "property '%s', pair '%s'", node->Key, subkey);
+                    return;
+                }
                 const char quote =
                     std::strchr(subkey, '"') || std::strchr(node->Value, '"') ? '\'' : '"';
                 SinkChar(sink, quote);
@@ -234,10 +327,14 @@ void WriteData(CgatsHandle* h, CgatsWriteSink* sink)
             SinkPuts(sink, " ");
             for (int32_t field = 0; field < t->FieldCount; ++field) {
                 const char* cell = t->Data[int64_t(set) * t->FieldCount + field];
-                if (!cell || !*cell)
+                if (!cell || !*cell) {
                     SinkPuts(sink, "\"\"");
-                else
-                    WriteToken(sink, h, cell);
+                } else if (!WriteToken(sink, h, cell, CgatsLongestCell)) {
+                    const char* name = t->DataFormat ? t->DataFormat[field] : nullptr;
+                    RefuseText(sink, h, "set %d, field %d '%s'", int(set), int(field),
+                               name ? name : "");
+                    return;
+                }
                 SinkPuts(sink, field == t->FieldCount - 1 ? "\n" : "\t");
             }
         }
@@ -264,7 +361,7 @@ const char* GetCgatsSheetType(CgatsHandle* h)
 const char* GetCgatsPropertyText(CgatsHandle* h, const char* name)
 {
     if (!h || !name) return nullptr;
-    const CgatsListNode* node = FindCgatsKey(CgatsTakeTable(h)->Header, name);
+    const CgatsListNode* node = FindCgatsListKey(h, &CgatsTakeTable(h)->Header, name);
     return node ? node->Value : nullptr;
 }
 

@@ -342,6 +342,7 @@ struct CgatsFileLevel {
 };
 
 struct CgatsHandle;
+struct CgatsKeyIndexes;  // the end and key index of each keyed list
 
 // A text that grows in the document's pool.
 struct CgatsText {
@@ -374,6 +375,7 @@ struct CgatsHandle {
     char NumberFormat[CgatsNumberFormatSize];
     CgatsListNode* ValidProperties;
     CgatsListNode* ValidSamples;
+    CgatsKeyIndexes* KeyIndexes;
     EngineContext* Context;
 };
 
@@ -390,7 +392,12 @@ bool CgatsSyntaxError(CgatsHandle* document, const char* format, ...)
     ;
 
 // Keyed lists. Keys and subkeys compare without regard to case.
+// FindCgatsKey walks the list; FindCgatsListKey gives the same node through
+// the index of one of the document's own lists (ValidProperties,
+// ValidSamples or a table's Header).
 CgatsListNode* FindCgatsKey(CgatsListNode* list, const char* key);
+CgatsListNode* FindCgatsListKey(CgatsHandle* document, CgatsListNode* const* list,
+                                const char* key);
 // Sets (or appends) the node of key and subkey. A second NUMBER_OF_FIELDS or
 // NUMBER_OF_SETS is refused with "duplicate key" (*duplicate set).
 CgatsListNode* AddToList(CgatsHandle* document, CgatsListNode** list, const char* key,

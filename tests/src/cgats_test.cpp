@@ -177,6 +177,128 @@ TEST(CgatsParser, WeightingFunctionHoldsPairs)
     EXPECT_EQ(first->Next, second);
 }
 
+// The keys of a list in order, with "=value" and "/subkey" where present.
+std::vector<std::string> ListKeys(const CgatsListNode* list)
+{
+    std::vector<std::string> keys;
+    for (const CgatsListNode* n = list; n; n = n->Next)
+        keys.push_back(std::string(n->Key) + (n->Subkey ? "/" + std::string(n->Subkey) : "") +
+                       (n->Value ? "=" + std::string(n->Value) : ""));
+    return keys;
+}
+
+TEST(CgatsKeyedLists, ManyDistinctPropertiesKeepTheirOrderAndValues)
+{
+    constexpr int Count = 20000;
+    std::string text = "CGATS.17\n";
+    for (int i = 0; i < Count; ++i) {
+        text += "P" + std::to_string(i) + " " + std::to_string(i) + "\n";
+        if (i % 4 == 0) text += "KEYWORD K" + std::to_string(i) + "\n";
+        if (i % 4 == 1) text += "DATA_FORMAT_IDENTIFIER C" + std::to_string(i) + "\n";
+    }
+    // A second value for a property keeps its place and takes the value.
+    text += "p7 again\n";
+    ScopedContext ctx;
+    ReportCollector reports(ctx);
+    CgatsPtr doc = ParseCgats(ctx, text);
+    ASSERT_NE(doc, nullptr) << reports.last();
+    CgatsHandle* h = doc.get();
+
+    const std::vector<std::string> header = ListKeys(h->Tables[0].Header);
+    ASSERT_EQ(header.size(), size_t(Count));
+    for (int i = 0; i < Count; ++i) {
+        const std::string value = i == 7 ? "again" : std::to_string(i);
+        ASSERT_EQ(header[i], "P" + std::to_string(i) + "=" + value);
+        // Found in any case, with the same node as a walk finds.
+        const std::string lower = "p" + std::to_string(i);
+        ASSERT_STREQ(GetCgatsPropertyText(h, lower.c_str()), value.c_str());
+    }
+    // Known names: the standard ones first, then those of the text in order.
+    const std::vector<std::string> properties = ListKeys(h->ValidProperties);
+    const std::vector<std::string> samples = ListKeys(h->ValidSamples);
+    ASSERT_EQ(properties.size(), 26u + Count + Count / 4);
+    ASSERT_EQ(samples.size(), 41u + Count / 4);
+    size_t p = 26;
+    size_t s = 41;
+    for (int i = 0; i < Count; ++i) {
+        ASSERT_EQ(properties[p++], "P" + std::to_string(i));
+        if (i % 4 == 0) {
+            ASSERT_EQ(properties[p++], "K" + std::to_string(i));
+        }
+        if (i % 4 == 1) {
+            ASSERT_EQ(samples[s++], "C" + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(GetCgatsPropertyText(h, "P20000"), nullptr);
+}
+
+TEST(CgatsKeyedLists, IndexedLookupFindsWhatTheWalkFinds)
+{
+    ScopedContext ctx;
+    ReportCollector reports(ctx);
+    CgatsPtr doc = ParseCgats(ctx,
+                              "CGATS.17\nAlpha 1\nbeta 2\nALPHA 3\n"
+                              "WEIGHTING_FUNCTION \"A, 1; b, 2\"\n"
+                              "weighting_function \"a, 3; C, 4\"\n"
+                              "KEYWORD gamma\nDATA_FORMAT_IDENTIFIER Delta\n");
+    ASSERT_NE(doc, nullptr) << reports.last();
+    CgatsHandle* h = doc.get();
+    ASSERT_TRUE(AddCgatsComment(h, "a note"));
+    ASSERT_TRUE(AddCgatsComment(h, "another"));
+    CgatsListNode** header = &h->Tables[0].Header;
+    // Reused nodes keep their first spelling and place; a new subkey joins
+    // the end of its key's chain.
+    EXPECT_EQ(ListKeys(*header),
+              (std::vector<std::string>{"Alpha=3", "beta=2", "WEIGHTING_FUNCTION/A=3",
+                                        "WEIGHTING_FUNCTION/b=2", "weighting_function/C=4",
+                                        "# =a note", "# =another"}));
+    const CgatsListNode* chain = FindCgatsListKey(h, header, "Weighting_Function");
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain->NextSubkey, nullptr);
+    ASSERT_NE(chain->NextSubkey->NextSubkey, nullptr);
+    EXPECT_STREQ(chain->NextSubkey->NextSubkey->Subkey, "C");
+
+    struct Case {
+        CgatsListNode** List;
+        const char* Key;
+    };
+    const Case cases[] = {
+        {header, "alpha"}, {header, "BETA"}, {header, "weighting_FUNCTION"}, {header, "# "},
+        {header, "#"}, {header, ""}, {header, "gamma"}, {&h->ValidProperties, "GAMMA"},
+        {&h->ValidProperties, "alpha"}, {&h->ValidProperties, "number_of_sets"},
+        {&h->ValidProperties, "Delta"}, {&h->ValidSamples, "delta"},
+        {&h->ValidSamples, "lab_de_2000"}, {&h->ValidSamples, "LAB_DE_200"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindCgatsListKey(h, c.List, c.Key), FindCgatsKey(*c.List, c.Key)) << c.Key;
+    EXPECT_EQ(FindCgatsListKey(h, header, "# "), nullptr);
+    EXPECT_NE(FindCgatsListKey(h, &h->ValidProperties, "GAMMA"), nullptr);
+
+    // The counts still cannot be given twice, whatever the case.
+    bool duplicate = false;
+    ASSERT_NE(AddToList(h, header, "NUMBER_OF_SETS", nullptr, "1", CgatsWriteMode::Plain), nullptr);
+    EXPECT_EQ(AddToList(h, header, "number_of_sets", nullptr, "2", CgatsWriteMode::Plain,
+                        &duplicate),
+              nullptr);
+    EXPECT_TRUE(duplicate);
+    EXPECT_TRUE(reports.contains("duplicate key <number_of_sets>")) << reports.last();
+    EXPECT_STREQ(GetCgatsPropertyText(h, "NUMBER_OF_SETS"), "1");
+
+    // A list emptied behind its index's back starts again from nothing.
+    *header = nullptr;
+    EXPECT_EQ(FindCgatsListKey(h, header, "alpha"), nullptr);
+    ASSERT_NE(AddToList(h, header, "alpha", nullptr, "9", CgatsWriteMode::Plain), nullptr);
+    EXPECT_EQ(ListKeys(*header), std::vector<std::string>{"alpha=9"});
+
+    // A list of the caller's own is walked.
+    CgatsListNode* own = nullptr;
+    ASSERT_NE(AddToList(h, &own, "K", nullptr, "1", CgatsWriteMode::Plain), nullptr);
+    ASSERT_NE(AddToList(h, &own, "k", nullptr, "2", CgatsWriteMode::Plain), nullptr);
+    ASSERT_NE(AddToList(h, &own, "L", "s", "3", CgatsWriteMode::Pair), nullptr);
+    EXPECT_EQ(ListKeys(own), (std::vector<std::string>{"K=2", "L/s=3"}));
+    EXPECT_EQ(FindCgatsListKey(h, &own, "l"), own->Next);
+}
+
 TEST(CgatsParser, DuplicateCountIsReportedAndIgnored)
 {
     ScopedContext ctx;
@@ -297,6 +419,93 @@ TEST(CgatsParser, LabelColumnsNameAPropertyOfSomeTable)
     EXPECT_STREQ(GetCgatsCellText(doc.get(), "P2", "LABEL"), "NOTHING");
     EXPECT_EQ(GetCgatsCellText(doc.get(), "P2", "$REF"), nullptr);
     EXPECT_EQ(doc->Tables[0].SampleIdColumn, 0);
+}
+
+TEST(CgatsParser, LabelTakesTheLastTableWithTheProperty)
+{
+    // X is a property of tables 1 and 2 (spelt in another case in 2), Y of
+    // tables 0 and 1, Z of table 0 only, W of none.
+    const std::string minimalData =
+        "NUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 1\nBEGIN_DATA_FORMAT\nA\nEND_DATA_FORMAT\n"
+        "BEGIN_DATA\n1\nEND_DATA\n";
+    ScopedContext ctx;
+    CgatsPtr doc = ParseCgats(ctx, "CGATS.17\nY \"a\"\nZ \"zero\"\nNUMBER_OF_FIELDS 2\n"
+                                   "NUMBER_OF_SETS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID LABEL\n"
+                                   "END_DATA_FORMAT\nBEGIN_DATA\nP1 X\nP2 Y\nP3 Z\nP4 W\nEND_DATA\n"
+                                   "T1\nX \"one\"\nY \"b\"\n" + minimalData +
+                                   "T2\nx \"two\"\n" + minimalData);
+    ASSERT_NE(doc, nullptr);
+    const struct {
+        const char* Patch;
+        const char* Cell;
+    } cases[] = {{"P1", "X 2 two"}, {"P2", "Y 1 b"}, {"P3", "Z 0 zero"}, {"P4", "W"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(GetCgatsCellText(doc.get(), c.Patch, "LABEL"), c.Cell) << c.Patch;
+}
+
+// One table of 32766 cells X in the given column, then 254 tables that each
+// have the property X with the given value. With the column LABEL, every
+// cell was once copied for each of those tables.
+std::string AmplifyingDocument(const std::string& column, const std::string& value)
+{
+    std::string text = "CGATS.17\nNUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 32766\nBEGIN_DATA_FORMAT\n" +
+                       column + "\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+    for (int i = 0; i < 32766; ++i) text += "X\n";
+    text += "END_DATA\n";
+    for (int t = 1; t < 255; ++t)
+        text += "T\nX " + value + "\nNUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 1\nBEGIN_DATA_FORMAT\nA\n"
+                "END_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\n";
+    return text;
+}
+
+// The bytes a load of the text asks for, or 0 when it fails.
+uint64_t LoadCost(const std::string& text, const char* firstCell)
+{
+    CountingContext ctx;
+    CgatsPtr doc = ParseCgats(ctx, text);
+    if (!doc) return 0;
+    EXPECT_STREQ(GetCellByIndex(doc.get(), 0, 0), firstCell);
+    EXPECT_STREQ(GetCellByIndex(doc.get(), 32765, 0), firstCell);
+    return CountingContext::Requested;
+}
+
+TEST(CgatsHostile, LabelExpansionCostsOneCopyPerCell)
+{
+    struct Case {
+        std::string Value;
+        std::string Expanded;
+    };
+    const std::string longValue(240, 'v');
+    const Case cases[] = {{"v", "X 254 v"}, {longValue, "X 254 " + longValue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expanded.size());
+        // The same document without a reference column costs what parsing
+        // alone costs.
+        const uint64_t parsing = LoadCost(AmplifyingDocument("NAME", c.Value), "X");
+        const std::string text = AmplifyingDocument("LABEL", c.Value);
+        const uint64_t total = LoadCost(text, c.Expanded.c_str());
+        ASSERT_GT(parsing, 0u);
+        ASSERT_GT(total, 0u);
+        // One copy of each expanded cell, with its terminator rounded up to
+        // 8 bytes; the pool's doubling blocks may leave as much again unused.
+        const uint64_t copy = (c.Expanded.size() + 8) / 8 * 8;
+        EXPECT_LE(total - parsing, 2 * 32766 * copy + 65536);
+    }
+}
+
+TEST(CgatsHostile, LabelExpansionWithoutMemoryFailsTheLoad)
+{
+    const std::string value(240, 'v');
+    const uint64_t parsing = LoadCost(AmplifyingDocument("NAME", value), "X");
+    ASSERT_GT(parsing, 0u);
+    CountingContext ctx;
+    ReportCollector reports(ctx);
+    const int live = CountingContext::LiveBlocks;
+    // Enough to parse, not to expand 32766 cells of 247 characters.
+    CountingContext::Cap = parsing + 4096;
+    EXPECT_EQ(ParseCgats(ctx, AmplifyingDocument("LABEL", value)), nullptr);
+    EXPECT_TRUE(reports.contains("SetCellByIndex: out of memory")) << reports.last();
+    EXPECT_EQ(CountingContext::LiveBlocks, live);
 }
 
 TEST(CgatsParser, AtMost255Tables)

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace cms {
@@ -100,12 +101,21 @@ TEST(CgatsAccess, NumberFormatPrintsEveryNumber)
     // Only one floating-point conversion is a format: anything else would
     // read arguments that are not there. The current format stays.
     ReportCollector reports(ctx);
-    for (const char* bad : {"%d", "%s", "%.4g %g", "%Lf", "%*g", "%9999g", "no number", "%.4"}) {
+    for (const char* bad : {"%d", "%s", "%.4g %g", "%Lf", "%*g", "%9999g", "no number", "%.4",
+                            "%llf", "%hf", "%ld", "%l", "%lLf"}) {
         EXPECT_FALSE(SetCgatsNumberFormat(h, bad)) << bad;
         EXPECT_EQ(reports.lastCode(), ErrorCode::OutOfRange) << bad;
     }
     EXPECT_TRUE(SetCgatsCellNumber(h, "A1", "RGB_G", 0.123456));
     EXPECT_STREQ(GetCgatsCellText(h, "A1", "RGB_G"), "0.1235");
+
+    // The length modifier 'l' changes nothing for a double.
+    EXPECT_TRUE(SetCgatsNumberFormat(h, "%lf"));
+    EXPECT_TRUE(SetCgatsCellNumber(h, "A1", "RGB_G", 0.5));
+    EXPECT_STREQ(GetCgatsCellText(h, "A1", "RGB_G"), "0.500000");
+    EXPECT_TRUE(SetCgatsNumberFormat(h, "%+08.3le"));
+    EXPECT_TRUE(SetCgatsCellNumber(h, "A1", "RGB_G", 0.5));
+    EXPECT_STREQ(GetCgatsCellText(h, "A1", "RGB_G"), "+5.000e-01");
 
     EXPECT_TRUE(SetCgatsNumberFormat(h, "%%%+.2f%%"));
     EXPECT_TRUE(SetCgatsCellNumber(h, "A1", "RGB_G", 0.5));
@@ -470,6 +480,128 @@ TEST(CgatsRoundTrip, ParseSaveParseKeepsEveryPropertyAndCell)
     EXPECT_EQ(SaveToText(second.get()),
               std::string(saved).erase(saved.find("#\n# written"),
                                        std::strlen("#\n# written\n# by a test\n#\n")));
+}
+
+// Saves into a temporary file; true when the save succeeds and the file
+// reads back with the same properties and cells.
+bool SavesAndReadsBack(EngineContext* ctx, CgatsHandle* doc)
+{
+    TempDir dir;
+    if (!dir.ok()) return false;
+    const std::string path = dir.File("out.it8");
+    if (!SaveCgatsFile(doc, path.c_str())) return false;
+    CgatsPtr again(LoadCgatsFile(ctx, path.c_str()));
+    EXPECT_NE(again, nullptr) << ReadTextFile(path);
+    if (!again) return false;
+    ExpectSameDocument(doc, again.get());
+    return true;
+}
+
+TEST(CgatsWriter, CellsThatCannotReadBackFailTheSave)
+{
+    struct Case {
+        std::string Cell;
+        bool Saves;
+    };
+    const Case cases[] = {
+        {"say \"it's\" ok", false},  // both quote marks
+        {"two\nlines", false},
+        {"cr\rhere", false},
+        {"ends\r\n", false},
+        {"ctrl\x1aZ", false},  // ends the document
+        {std::string(CgatsTextMaxCapacity - 1, 'x'), false},  // longer than a token
+        {std::string(CgatsTextMaxCapacity - 2, 'x'), true},
+        {"say \"hi\"", true},
+        {"it's", true},
+        {"tab\there 'q'", true},
+    };
+    ScopedContext ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Cell.substr(0, 20));
+        CgatsPtr doc =
+            ParseCgats(ctx, CgatsTableText({"SAMPLE_ID", "VALUE"}, {{"P1", "0"}, {"P2", "0"}}));
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(SetCgatsCellText(doc.get(), "P2", "VALUE", c.Cell.c_str()));
+        ReportCollector reports(ctx);
+        EXPECT_EQ(SavesAndReadsBack(ctx, doc.get()), c.Saves);
+        if (!c.Saves) {
+            EXPECT_EQ(reports.reports().size(), 1u);
+            EXPECT_TRUE(reports.contains("Cannot save table 0, set 1, field 1 'VALUE'"))
+                << reports.last();
+            EXPECT_EQ(reports.lastCode(), ErrorCode::WriteFailed);
+        }
+    }
+}
+
+TEST(CgatsWriter, HeaderTextsThatCannotReadBackFailTheSave)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(CgatsHandle*)> Change;
+        const char* Where;  // null: the save succeeds and reads back
+    };
+    auto quoted = [](std::string value) {
+        return [=](CgatsHandle* h) {
+            ASSERT_TRUE(SetCgatsPropertyText(h, "DESCRIPTOR", value.c_str()));
+        };
+    };
+    auto plain = [](const char* value) {
+        return [=](CgatsHandle* h) {
+            ASSERT_NE(AddToList(h, &h->Tables[0].Header, "MY_VALUE", nullptr, value,
+                                CgatsWriteMode::Plain),
+                      nullptr);
+        };
+    };
+    auto pair = [](const char* subkey, const char* value) {
+        return [=](CgatsHandle* h) {
+            ASSERT_NE(AddToList(h, &h->Tables[0].Header, "WEIGHTING_FUNCTION", subkey, value,
+                                CgatsWriteMode::Pair),
+                      nullptr);
+        };
+    };
+    auto sheet = [](uint32_t table, const char* text) {
+        return [=](CgatsHandle* h) { std::strcpy(h->Tables[table].SheetType, text); };
+    };
+    const std::string longest(CgatsSheetTypeSize - 1, 'v');
+    const char* descriptor = "table 0, property 'DESCRIPTOR'";
+    const Case cases[] = {
+        {"quoted, both quotes", quoted("it's \"x\""), descriptor},
+        {"quoted, line break", quoted("a\nb"), descriptor},
+        {"quoted, too long", quoted(longest + "v"), descriptor},
+        {"quoted, longest", quoted(longest), nullptr},
+        {"quoted, double quote", quoted("a \"b\""), nullptr},
+        {"plain, CR", plain("a\rb"), "table 0, property 'MY_VALUE'"},
+        {"plain, a word", plain("12AB"), nullptr},
+        {"pair, semicolon", pair("A", "1;2"), "table 0, property 'WEIGHTING_FUNCTION', pair 'A'"},
+        {"pair, comma in value", pair("A", "1,2"), "pair 'A'"},
+        {"pair, blank", pair(" A", "1"), "pair ' A'"},
+        {"pair, empty value", pair("A", ""), "pair 'A'"},
+        {"pair, both quotes", pair("a\"b", "it's"), "pair 'a\"b'"},
+        {"pair, comma in subkey", pair("A,B", "it's"), nullptr},
+        {"first sheet type, two words", sheet(0, "two words"), "table 0, sheet type"},
+        {"first sheet type, tab", sheet(0, "IT8\t7"), "table 0, sheet type"},
+        {"first sheet type, leading blank", sheet(0, " IT8"), "table 0, sheet type"},
+        {"first sheet type, empty", sheet(0, ""), nullptr},
+        {"later sheet type, both quotes", sheet(1, "it's \"x\""), "table 1, sheet type"},
+        {"later sheet type, two words", sheet(1, "two words"), nullptr},
+    };
+    ScopedContext ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        CgatsPtr doc =
+            ParseCgats(ctx, "CGATS.17\nNUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 1\nBEGIN_DATA_FORMAT\n"
+                            "A\nEND_DATA_FORMAT\nBEGIN_DATA\n1\nEND_DATA\nSECOND\n"
+                            "NUMBER_OF_FIELDS 1\nNUMBER_OF_SETS 1\nBEGIN_DATA_FORMAT\nB\n"
+                            "END_DATA_FORMAT\nBEGIN_DATA\n2\nEND_DATA\n");
+        ASSERT_NE(doc, nullptr);
+        c.Change(doc.get());
+        ReportCollector reports(ctx);
+        EXPECT_EQ(SavesAndReadsBack(ctx, doc.get()), c.Where == nullptr);
+        if (c.Where) {
+            EXPECT_EQ(reports.reports().size(), 1u);
+            EXPECT_TRUE(reports.contains(c.Where)) << reports.last();
+        }
+    }
 }
 
 // Restores the C locale and LOCPATH however the test ends.

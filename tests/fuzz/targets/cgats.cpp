@@ -205,8 +205,11 @@ void SaveAndReload(CountingContext& context, CgatsHandle* h, bool mustMatch)
         complete = complete && h->Tables[i].Data && h->Tables[i].DataFormat;
     const std::string path = ScratchPath("saved.cgats");
     const bool saved = SaveCgatsFile(h, path.c_str());
-    FUZZ_CHECK(saved == complete, "save gave %d for a %s document", int(saved),
-               complete ? "complete" : "incomplete");
+    // A document as it was read always saves when complete; after the
+    // setters it may hold a text no file can give back, and then the save
+    // is refused.
+    FUZZ_CHECK(mustMatch ? saved == complete : !saved || complete,
+               "save gave %d for a %s document", int(saved), complete ? "complete" : "incomplete");
     if (saved) {
         Document back(LoadCgatsFile(context, path.c_str()));
         FUZZ_CHECK(back != nullptr || !mustMatch, "a saved document does not load again");
