@@ -529,6 +529,14 @@ double TextToNumber(const char* text)
     return sign * ScanNumberTail(source, 0.0);
 }
 
+bool CgatsNameCanBeWritten(const char* name, size_t longest)
+{
+    if (!name || !*name || std::strlen(name) > longest) return false;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        if (!IsIdentifierChar(*p)) return false;
+    return true;
+}
+
 bool CgatsTokenReadsBack(const CgatsHandle* h, const char* text, bool identifierOnly)
 {
     if (!text || !*text) return false;

@@ -76,6 +76,8 @@ void SinkChar(CgatsWriteSink* sink, char c)
 // is cut to the size of a sheet type.
 constexpr size_t CgatsLongestCell = CgatsTextMaxCapacity - 2;
 constexpr size_t CgatsLongestValue = CgatsSheetTypeSize - 1;
+// A property name is cut to this length when it is read.
+constexpr size_t CgatsLongestName = 127;
 
 // Ends the save when a text cannot be written so that it reads back as it
 // is; the first such text is reported.
@@ -96,7 +98,7 @@ void RefuseText(CgatsWriteSink* sink, CgatsHandle* h, const char* format, ...)
     va_end(args);
     ReportError(h->Context, ErrorCode::WriteFailed,
                 "Cannot save table %u, %s: the text would not read back as it is (both quote "
-                "marks, a line break, Ctrl-Z or too long)",
+                "marks, a line break, Ctrl-Z, too long, or a name that is not one word)",
                 unsigned(h->CurrentTable), where);
 }
 
@@ -246,6 +248,10 @@ void WriteHeader(CgatsHandle* h, CgatsWriteSink* sink, uint32_t tableIndex)
             CgatsSyntaxError(h, "Unknown write mode %d", int(mode));
             return;
         }
+        if (!CgatsNameCanBeWritten(node->Key, CgatsLongestName)) {
+            RefuseText(sink, h, "property name '%s'", node->Key);
+            return;
+        }
         if (!FindCgatsListKey(h, &h->ValidProperties, node->Key))
             AddValidProperty(h, node->Key, CgatsWriteMode::Plain);
         WriteName(sink, node->Key);
@@ -309,6 +315,11 @@ void WriteDataFormat(CgatsHandle* h, CgatsWriteSink* sink)
     const int32_t n = CgatsIntegerProperty(t, "NUMBER_OF_FIELDS");
     if (n <= t->FieldCount) {
         for (int32_t i = 0; i < n; ++i) {
+            // (A column never named is written as a blank, as it always was.)
+            if (t->DataFormat[i] && !CgatsNameCanBeWritten(t->DataFormat[i], CgatsLongestCell)) {
+                RefuseText(sink, h, "field %d '%s'", int(i), t->DataFormat[i]);
+                return;
+            }
             WriteName(sink, t->DataFormat[i]);
             SinkPuts(sink, i == n - 1 ? "\n" : "\t");
         }

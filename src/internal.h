@@ -434,6 +434,9 @@ FILE* OpenCgatsRegularFile(const char* path, bool* notRegular);
 // the same text (identifierOnly: as an identifier). Numbers spelt as the
 // document's number format prints them count as reading back.
 bool CgatsTokenReadsBack(const CgatsHandle* document, const char* text, bool identifierOnly);
+// Whether a property or column name can be written bare at all: names are
+// read as one token of identifier characters, never quoted.
+bool CgatsNameCanBeWritten(const char* name, size_t longest);
 
 // ---------------------------------------------------------------------------
 // Colour pipelines and stages

@@ -559,6 +559,12 @@ TEST(CgatsWriter, HeaderTextsThatCannotReadBackFailTheSave)
                       nullptr);
         };
     };
+    auto property = [](std::string name) {
+        return [=](CgatsHandle* h) { ASSERT_TRUE(SetCgatsPropertyText(h, name.c_str(), "v")); };
+    };
+    auto column = [](const char* name) {
+        return [=](CgatsHandle* h) { ASSERT_TRUE(SetCgatsColumnName(h, 0, name)); };
+    };
     auto sheet = [](uint32_t table, const char* text) {
         return [=](CgatsHandle* h) { std::strcpy(h->Tables[table].SheetType, text); };
     };
@@ -578,6 +584,14 @@ TEST(CgatsWriter, HeaderTextsThatCannotReadBackFailTheSave)
         {"pair, empty value", pair("A", ""), "pair 'A'"},
         {"pair, both quotes", pair("a\"b", "it's"), "pair 'a\"b'"},
         {"pair, comma in subkey", pair("A,B", "it's"), nullptr},
+        {"property name, two words", property("MY NAME"), "table 0, property name 'MY NAME'"},
+        {"property name, quote", property("MY\"NAME"), "property name 'MY\"NAME'"},
+        {"property name, comment sign", property("MY#NAME"), "property name 'MY#NAME'"},
+        {"property name, longest", property(std::string(127, 'N')), nullptr},
+        {"property name, too long", property(std::string(128, 'N')), "property name 'NNN"},
+        {"column name, two words", column("MY FIELD"), "table 0, field 0 'MY FIELD'"},
+        {"column name, empty", column(""), "table 0, field 0 ''"},
+        {"column name, a word", column("MY_FIELD"), nullptr},
         {"first sheet type, two words", sheet(0, "two words"), "table 0, sheet type"},
         {"first sheet type, tab", sheet(0, "IT8\t7"), "table 0, sheet type"},
         {"first sheet type, leading blank", sheet(0, " IT8"), "table 0, sheet type"},
