@@ -591,6 +591,32 @@ struct WordBook {
         return zyx;
     }
 
+    // Each blend is cut to 16 bits before the next.
+    uint16_t Bilinear(const uint16_t in[2]) const
+    {
+        const Position x = Place(in[0], n), y = Place(in[1], 1);
+        auto at = [&](int64_t dx, int64_t dy) { return int64_t(table[size_t(x.base + dx + y.base + dy)]); };
+        const int64_t x0 = Lerp(x.rest, at(0, 0), at(x.step, 0));
+        const int64_t x1 = Lerp(x.rest, at(0, y.step), at(x.step, y.step));
+        return uint16_t(Lerp(y.rest, x0, x1));
+    }
+
+    uint16_t Trilinear(const uint16_t in[3]) const
+    {
+        const Position x = Place(in[0], n * n), y = Place(in[1], n), z = Place(in[2], 1);
+        auto at = [&](int64_t dx, int64_t dy, int64_t dz) {
+            return int64_t(table[size_t(x.base + dx + y.base + dy + z.base + dz)]);
+        };
+        int64_t alongY[2];
+        for (int side = 0; side < 2; ++side) {
+            const int64_t dz = side * z.step;
+            const int64_t x0 = Lerp(x.rest, at(0, 0, dz), at(x.step, 0, dz));
+            const int64_t x1 = Lerp(x.rest, at(0, y.step, dz), at(x.step, y.step, dz));
+            alongY[side] = Lerp(y.rest, x0, x1);
+        }
+        return uint16_t(Lerp(z.rest, alongY[0], alongY[1]));
+    }
+
     uint16_t Tetrahedral(const uint16_t in[3]) const
     {
         const Position p[3] = {Place(in[0], n * n), Place(in[1], n), Place(in[2], 1)};
@@ -621,21 +647,25 @@ struct WordBook {
 // Every step order, negative and positive sums, cells inside and at the
 // ends: the kernels give exactly what the fixed-point rules give, not just
 // something within a unit of the true value.
-TEST(InterpolationKernels, WordTetrahedraRoundExactlyAsTheirRulesSay)
+TEST(InterpolationKernels, WordKernelsRoundExactlyAsTheirRulesSay)
 {
     std::mt19937 rng(11);
     const uint16_t special[] = {0, 1, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
     auto word = [&] { return rng() % 3 == 0 ? special[rng() % std::size(special)] : uint16_t(rng()); };
     ScopedContext ctx;
-    for (uint32_t inputs : {3u, 4u}) {
+    enum Kernel { Bilinear, Trilinear, Tetrahedral, FourInputs };
+    for (Kernel kernel : {Bilinear, Trilinear, Tetrahedral, FourInputs}) {
+        const uint32_t inputs = kernel == Bilinear ? 2 : kernel == FourInputs ? 4 : 3;
+        const uint32_t flags = kernel == Trilinear ? InterpolationFlags::Trilinear : 0;
         for (uint32_t n : {2u, 3u, 5u}) {
-            SCOPED_TRACE(std::to_string(inputs) + " inputs, " + std::to_string(n) + " points");
+            SCOPED_TRACE("kernel " + std::to_string(int(kernel)) + ", " + std::to_string(n) +
+                         " points");
             size_t nodes = 1;
             for (uint32_t k = 0; k < inputs; ++k) nodes *= n;
             std::vector<uint16_t> table(nodes);
             for (uint16_t& v : table) v = uint16_t(rng());
             const WordBook book{n, table};
-            Params params(NewInterpolationParams(ctx, n, inputs, 1, table.data(), 0));
+            Params params(NewInterpolationParams(ctx, n, inputs, 1, table.data(), flags));
             ASSERT_NE(params.p, nullptr);
             // Random points, then every value of one input with the others
             // held: the roundings part only where a sum lands next to a
@@ -653,7 +683,10 @@ TEST(InterpolationKernels, WordTetrahedraRoundExactlyAsTheirRulesSay)
                 }
                 uint16_t out = 0;
                 params.p->Routine.Lerp16(in, &out, params.p);
-                const uint16_t expected = inputs == 3 ? book.Tetrahedral(in) : book.FourInputs(in);
+                const uint16_t expected = kernel == Bilinear    ? book.Bilinear(in)
+                                          : kernel == Trilinear   ? book.Trilinear(in)
+                                          : kernel == Tetrahedral ? book.Tetrahedral(in)
+                                                                  : book.FourInputs(in);
                 if (out != expected) {
                     ADD_FAILURE() << "at " << in[0] << ", " << in[1] << ", " << in[2] << ", "
                                   << in[3] << ": " << out << ", not " << expected;
@@ -827,6 +860,32 @@ TEST(InterpolationKernels, InputJustBelowOneStaysInsideTheTable)
             EXPECT_NEAR(out[0], table[table.size() - 2], 1e-6);
             EXPECT_NEAR(out[1], table[table.size() - 1], 1e-6);
         }
+    }
+}
+
+// The bilinear and the four-and-more-input float kernels round the position
+// of their first input to 1/65536 before taking its cell: a position just
+// below a node lands on that node, with a rest slightly below 0.
+TEST(InterpolationKernels, FloatPositionJustBelowANodeLandsOnIt)
+{
+    ScopedContext ctx;
+    const float input = 0.5f - std::ldexp(1.0f, -21);  // 2 x input = 1 - 2^-20
+    for (uint32_t inputs : {2u, 4u, 5u}) {
+        SCOPED_TRACE(std::to_string(inputs) + " inputs");
+        size_t stride = 1;
+        for (uint32_t k = 1; k < inputs; ++k) stride *= 3;
+        // 0, 1, 0 along the first input, whatever the others.
+        std::vector<float> table(3 * stride);
+        for (size_t i = 0; i < table.size(); ++i) table[i] = i / stride == 1 ? 1.0f : 0.0f;
+        Params params(NewInterpolationParams(ctx, 3, inputs, 1, table.data(),
+                                             InterpolationFlags::FloatTable));
+        ASSERT_NE(params.p, nullptr);
+        std::vector<float> in(inputs, 0.0f);
+        in[0] = input;
+        float out = 0.0f;
+        params.p->Routine.LerpFloat(in.data(), &out, params.p);
+        // The plain floor would give 1 - 2^-20, from the cell below.
+        EXPECT_EQ(out, 1.0f + std::ldexp(1.0f, -20));
     }
 }
 
