@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cms {
@@ -916,6 +917,45 @@ TEST(ReadersCorpus, EveryRealProfileGivesPipelinesForTheIntentsItSupports)
         }
     }
     EXPECT_GE(checked, 20);
+}
+
+// Jobs share one opened profile: threads that read its pipelines before any
+// tag is cached all get what a single reader gets.
+TEST(ReadersCorpus, ConcurrentReadersOfAFreshProfileAgree)
+{
+    if (CorpusDir().empty()) GTEST_SKIP() << "no corpus";
+    for (const char* name : {"Coated_FOGRA39_CMYK.icc", "sRGB_parametric.icc", "sRGB_LUT.icc"}) {
+        SCOPED_TRACE(name);
+        auto evaluate = [](ProfileHandle* profile) {
+            std::vector<float> computed;
+            const uint32_t inputs = ColorSpaceChannels(GetProfileColorSpace(profile));
+            for (uint32_t intent = 0; intent < 4; ++intent) {
+                PipelinePtr input(ReadInputPipeline(profile, intent));
+                PipelinePtr output(ReadOutputPipeline(profile, intent));
+                if (!input || !output) return std::vector<float>{};
+                for (float v : {0.0f, 0.3f, 1.0f}) {
+                    const std::vector<float> pcs = EvaluateFloat(input.get(), std::vector<float>(inputs, v));
+                    computed.insert(computed.end(), pcs.begin(), pcs.end());
+                    const std::vector<float> back = EvaluateFloat(output.get(), pcs);
+                    computed.insert(computed.end(), back.begin(), back.end());
+                }
+            }
+            return computed;
+        };
+        ProfilePtr alone = OpenCorpusProfile("real", name);
+        ASSERT_NE(alone, nullptr);
+        const std::vector<float> expected = evaluate(alone.get());
+        ASSERT_FALSE(expected.empty());
+
+        ProfilePtr shared = OpenCorpusProfile("real", name);
+        ASSERT_NE(shared, nullptr);
+        std::vector<std::vector<float>> results(8);
+        std::vector<std::thread> threads;
+        for (auto& result : results)
+            threads.emplace_back([&] { result = evaluate(shared.get()); });
+        for (std::thread& t : threads) t.join();
+        for (const auto& result : results) EXPECT_EQ(result, expected);
+    }
 }
 
 TEST(ReadersCorpus, NeutralRampThroughSrgbLikeProfilesIsNeutral)
