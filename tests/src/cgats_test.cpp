@@ -461,12 +461,12 @@ std::string AmplifyingDocument(const std::string& column, const std::string& val
 // The bytes a load of the text asks for, or 0 when it fails.
 uint64_t LoadCost(const std::string& text, const char* firstCell)
 {
-    CountingContext ctx;
+    BudgetContext ctx;
     CgatsPtr doc = ParseCgats(ctx, text);
     if (!doc) return 0;
     EXPECT_STREQ(GetCellByIndex(doc.get(), 0, 0), firstCell);
     EXPECT_STREQ(GetCellByIndex(doc.get(), 32765, 0), firstCell);
-    return CountingContext::Requested;
+    return LimitedMemory::Requested.load();
 }
 
 TEST(CgatsHostile, LabelExpansionCostsOneCopyPerCell)
@@ -498,14 +498,14 @@ TEST(CgatsHostile, LabelExpansionWithoutMemoryFailsTheLoad)
     const std::string value(240, 'v');
     const uint64_t parsing = LoadCost(AmplifyingDocument("NAME", value), "X");
     ASSERT_GT(parsing, 0u);
-    CountingContext ctx;
+    BudgetContext ctx;
     ReportCollector reports(ctx);
-    const int live = CountingContext::LiveBlocks;
+    const int live = LimitedMemory::LiveBlocks.load();
     // Enough to parse, not to expand 32766 cells of 247 characters.
-    CountingContext::Cap = parsing + 4096;
+    LimitedMemory::ByteCap = parsing + 4096;
     EXPECT_EQ(ParseCgats(ctx, AmplifyingDocument("LABEL", value)), nullptr);
     EXPECT_TRUE(reports.contains("SetCellByIndex: out of memory")) << reports.last();
-    EXPECT_EQ(CountingContext::LiveBlocks, live);
+    EXPECT_EQ(LimitedMemory::LiveBlocks.load(), live);
 }
 
 TEST(CgatsParser, AtMost255Tables)

@@ -44,62 +44,6 @@ inline std::string CgatsTableText(const std::vector<std::string>& columns,
     return out.str();
 }
 
-// A context whose memory plug-in adds up every byte asked for and, once
-// Cap is set, refuses a request that would take the sum past it. Live
-// blocks are counted so that a failed load can be checked for leaks.
-struct CountingContext {
-    static inline std::atomic<uint64_t> Requested{0};
-    static inline std::atomic<uint64_t> Cap{0};  // 0: no cap
-    static inline std::atomic<int> LiveBlocks{0};
-    MemoryPlugin plugin{};
-    EngineContext* context = nullptr;
-
-    CountingContext()
-    {
-        Requested = 0;
-        Cap = 0;
-        plugin.Base = Header(PluginType::Memory);
-        plugin.Alloc = Alloc;
-        plugin.Free = Free;
-        plugin.Realloc = Realloc;
-        context = CreateEngineContext(&plugin.Base, nullptr);
-    }
-    ~CountingContext()
-    {
-        DestroyEngineContext(context);
-        Cap = 0;
-    }
-    CountingContext(const CountingContext&) = delete;
-    CountingContext& operator=(const CountingContext&) = delete;
-    operator EngineContext*() const { return context; }
-
-    static bool Take(uint32_t size)
-    {
-        const uint64_t total = Requested += size;
-        return Cap == 0 || total <= Cap;
-    }
-    static void* Alloc(EngineContext*, uint32_t size)
-    {
-        if (!Take(size)) return nullptr;
-        void* p = std::malloc(size > 0 ? size : 1);
-        if (p) ++LiveBlocks;
-        return p;
-    }
-    static void Free(EngineContext*, void* p)
-    {
-        if (p) --LiveBlocks;
-        std::free(p);
-    }
-    static void* Realloc(EngineContext*, void* p, uint32_t size)
-    {
-        if (!Take(size)) return nullptr;
-        void* q = std::realloc(p, size > 0 ? size : 1);
-        if (!p && q) ++LiveBlocks;
-        return q;
-    }
-};
-
-
 // Older name of the shared temporary directory.
 using CgatsTempDir = TempDir;
 

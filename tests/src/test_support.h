@@ -120,13 +120,17 @@ struct ScopedContext {
 };
 
 // A memory plug-in that counts live blocks, records the largest single
-// request and, once AllocationsLeft reaches zero, refuses every further
-// allocation (-1: no limit). Register its plugin when creating a context to
-// test failure paths for leaks or to bound what a reader asks for.
+// request and the bytes asked for in all, and refuses every further
+// allocation once AllocationsLeft reaches zero (-1: no limit) or once the
+// bytes asked for would pass ByteCap (0: no cap). Register its plugin when
+// creating a context to test failure paths for leaks or to bound what a
+// reader asks for.
 struct LimitedMemory {
     static inline std::atomic<int> LiveBlocks{0};
     static inline std::atomic<int> AllocationsLeft{-1};
-    static inline std::atomic<uint64_t> Largest{0};  // bytes, since the last reset
+    static inline std::atomic<uint64_t> Largest{0};    // bytes, since the last reset
+    static inline std::atomic<uint64_t> Requested{0};  // bytes, since the last reset
+    static inline std::atomic<uint64_t> ByteCap{0};
     MemoryPlugin plugin{};
 
     LimitedMemory()
@@ -137,8 +141,14 @@ struct LimitedMemory {
         plugin.Realloc = Realloc;
         AllocationsLeft = -1;
         Largest = 0;
+        Requested = 0;
+        ByteCap = 0;
     }
-    ~LimitedMemory() { AllocationsLeft = -1; }
+    ~LimitedMemory()
+    {
+        AllocationsLeft = -1;
+        ByteCap = 0;
+    }
     LimitedMemory(const LimitedMemory&) = delete;
     LimitedMemory& operator=(const LimitedMemory&) = delete;
 
@@ -150,16 +160,18 @@ struct LimitedMemory {
         }
         return r != 0;
     }
-    static void Note(uint32_t size)
+    // Counts a request; false when it passes the byte cap.
+    static bool Note(uint32_t size)
     {
         uint64_t seen = Largest.load();
         while (size > seen && !Largest.compare_exchange_weak(seen, size)) {
         }
+        const uint64_t total = Requested += size;
+        return ByteCap == 0 || total <= ByteCap;
     }
     static void* Alloc(EngineContext*, uint32_t size)
     {
-        Note(size);
-        if (!Take()) return nullptr;
+        if (!Note(size) || !Take()) return nullptr;
         void* p = std::malloc(size > 0 ? size : 1);
         if (p) ++LiveBlocks;
         return p;
@@ -171,8 +183,7 @@ struct LimitedMemory {
     }
     static void* Realloc(EngineContext*, void* p, uint32_t size)
     {
-        Note(size);
-        if (!Take()) return nullptr;
+        if (!Note(size) || !Take()) return nullptr;
         void* q = std::realloc(p, size > 0 ? size : 1);
         if (!p && q) ++LiveBlocks;
         return q;
