@@ -659,9 +659,9 @@ int32_t FindTagSlot(const ProfileHandle* profile, uint32_t tagSignature);
 // Frees a slot's object through its row (plainly without one) and forgets
 // both.
 void FreeTagObject(ProfileHandle* profile, TagDirectoryEntry* slot);
-// A copy of a row with the profile's context and version filled in: every
-// handler call goes through one.
-TagTypeOps WorkingTypeOps(const ProfileHandle* profile, const TagTypeOps* row);
+// A copy of a row with the context and profile version of the call filled
+// in and its link cleared: every handler call goes through one.
+TagTypeOps WorkingTypeOps(const TagTypeOps* row, EngineContext* context, uint32_t iccVersion);
 
 // The digits of `value` in base `from` (least significant first, at most 100)
 // read as a number in base `to`.
@@ -737,6 +737,13 @@ bool WritePositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
 
 // ---------------------------------------------------------------------------
 // Tag types: LUT and multi-process elements
+// The type signature and the four reserved bytes that open every tag body
+// and every element inside one.
+constexpr uint32_t TypeBaseSize = 8;
+// Grid tables store one byte of points for each of up to 16 inputs.
+constexpr uint32_t MaxGridDimensions = 16;
+constexpr uint32_t MaxStoredGridPoints = 255;
+
 // Where a tag, or an element inside one, lies in its stream: the first byte
 // of its type base and the first byte after it.
 struct TagSpan {
@@ -748,9 +755,6 @@ struct TagSpan {
 bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, TagSpan* span);
 // Bytes between the stream position and the end of the span.
 uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span);
-// A working copy of a row for a call on behalf of `self`: its context and
-// profile version.
-TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self);
 
 // ---------------------------------------------------------------------------
 // Profile readers

@@ -118,7 +118,7 @@ bool WriteTagBodies(SaveState& state, ProfileStream* stream, uint32_t base)
             continue;
         }
         if (!WriteTypeSignature(stream, type)) return false;
-        TagTypeOps work = WorkingTypeOps(p, row);
+        TagTypeOps work = WorkingTypeOps(row, p->Context, p->Version);
         if (!row->Write(&work, stream, slot.Object, rule->ElementCount)) {
             ReportError(context, ErrorCode::WriteFailed, "Couldn't write type '%s'",
                         SignatureText(type).Text);

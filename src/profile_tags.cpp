@@ -6,7 +6,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeBaseSize = 8;
 
 // The slot whose data a tag uses: its own, or the end of its chain of links.
 // A chain longer than the directory can only be a loop: nothing is found.
@@ -120,7 +119,7 @@ void* LoadTagLocked(ProfileHandle* profile, uint32_t tagSignature)
                     unsigned(tagSignature));
         return nullptr;
     }
-    TagTypeOps work = WorkingTypeOps(profile, row);
+    TagTypeOps work = WorkingTypeOps(row, profile->Context, profile->Version);
     uint32_t count = 0;
     void* object = row->Read(&work, stream, &count, slot.Size - TypeBaseSize);
     if (!object) {
@@ -185,7 +184,7 @@ bool StoreTagLocked(ProfileHandle* profile, uint32_t tagSignature, const void* o
     void* copy = nullptr;
     TagTypeOps work{};
     if (row) {
-        work = WorkingTypeOps(profile, row);
+        work = WorkingTypeOps(row, profile->Context, profile->Version);
         copy = row->Duplicate(&work, object, rule->ElementCount);
     }
 
@@ -276,11 +275,11 @@ int32_t FindTagSlot(const ProfileHandle* profile, uint32_t tagSignature)
     return -1;
 }
 
-TagTypeOps WorkingTypeOps(const ProfileHandle* profile, const TagTypeOps* row)
+TagTypeOps WorkingTypeOps(const TagTypeOps* row, EngineContext* context, uint32_t iccVersion)
 {
     TagTypeOps work = *row;
-    work.Context = profile->Context;
-    work.IccVersion = profile->Version;
+    work.Context = context;
+    work.IccVersion = iccVersion;
     work.Next = nullptr;
     return work;
 }
@@ -289,7 +288,7 @@ void FreeTagObject(ProfileHandle* profile, TagDirectoryEntry* slot)
 {
     if (slot->Object) {
         if (slot->HasHandler && slot->Handler.Free) {
-            TagTypeOps work = WorkingTypeOps(profile, &slot->Handler);
+            TagTypeOps work = WorkingTypeOps(&slot->Handler, profile->Context, profile->Version);
             slot->Handler.Free(&work, slot->Object);
         } else {
             ContextFree(profile->Context, slot->Object);

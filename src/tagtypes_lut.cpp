@@ -15,7 +15,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeBaseSize = 8;
 constexpr uint32_t TypeCurve = FourCC("curv");
 constexpr uint32_t TypeParametric = FourCC("para");
 
@@ -31,13 +30,10 @@ constexpr uint32_t Lut16EntryLimit = 32768;
 // A curve without a 16-bit table is sampled this densely when a 16-bit
 // table has to be written for it (as many entries as a formula curve keeps).
 constexpr uint32_t FormulaCurveEntries = 4096;
-// A grid dimension is stored in one byte.
-constexpr uint32_t MaxStoredGridPoints = 255;
 // 'mAB '/'mBA ': the five part offsets sit at tag offsets 12..31.
 constexpr uint32_t AbOffsetsPosition = 12;
 constexpr uint32_t AbGridHeaderBytes = 20;
 constexpr uint32_t AbMatrixBytes = 48;
-constexpr uint32_t MaxGridDimensions = 16;
 // Bytes moved through the stack at a time when 8-bit tables are converted.
 constexpr uint32_t ByteChunk = 4096;
 
@@ -532,7 +528,7 @@ PipelineStage* ReadAbCurves(TagTypeOps* self, ProfileStream* stream, const TagSp
             ok = false;
             break;
         }
-        TagTypeOps work = WorkingCopy(row, self);
+        TagTypeOps work = WorkingTypeOps(row, self->Context, self->IccVersion);
         const uint64_t left = BytesLeft(stream, span);
         uint32_t count = 0;
         curves[i] = static_cast<ToneCurve*>(
@@ -736,7 +732,7 @@ bool WriteAbCurves(TagTypeOps* self, ProfileStream* stream, const PipelineStage*
         const uint32_t type = AbCurveType(curve);
         const TagTypeOps* row = FindTagTypeOps(context, type);
         if (!row || !row->Write) return false;
-        TagTypeOps work = WorkingCopy(row, self);
+        TagTypeOps work = WorkingTypeOps(row, self->Context, self->IccVersion);
         if (!WriteTypeSignature(stream, type) ||
             !row->Write(&work, stream, const_cast<ToneCurve*>(curve), 1) ||
             !WriteAlignmentPadding(stream))
@@ -871,15 +867,6 @@ uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span)
 {
     const uint64_t position = stream->Tell(stream);
     return position < span.End ? span.End - position : 0;
-}
-
-TagTypeOps WorkingCopy(const TagTypeOps* row, const TagTypeOps* self)
-{
-    TagTypeOps work = *row;
-    work.Context = self->Context;
-    work.IccVersion = self->IccVersion;
-    work.Next = nullptr;
-    return work;
 }
 
 const TagTypeHandlers Lut8TypeHandlers = {ReadLut8, WriteLut8, DuplicateLut, FreeLut};

@@ -17,7 +17,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeBaseSize = 8;
 constexpr uint32_t SegmentedCurveSignature = FourCC("curf");
 constexpr uint32_t FormulaSegmentSignature = FourCC("parf");
 constexpr uint32_t SampledSegmentSignature = FourCC("samf");
@@ -28,8 +27,6 @@ constexpr uint32_t FormulaParameterCounts[FormulaFunctionCount] = {4, 5, 5};
 // The fixed bytes of a segment header.
 constexpr uint32_t SegmentHeaderBytes = 12;
 constexpr uint32_t MaxSegmentCount = 0xFFFF;
-constexpr uint32_t MaxGridDimensions = 16;
-constexpr uint32_t MaxStoredGridPoints = 255;
 constexpr uint32_t PositionPairBytes = 8;
 // Float32 values the readers refuse, so the writers never produce them.
 constexpr double MaxStoredFloat = 1e20;
@@ -456,7 +453,7 @@ void* ReadMultiProcessElements(TagTypeOps* self, ProfileStream* stream, uint32_t
         }
         // Elements that carry nothing the engine uses have no reader.
         if (!row->Read) continue;
-        StageTypeOps work = WorkingCopy(row, self);
+        StageTypeOps work = WorkingTypeOps(row, self->Context, self->IccVersion);
         uint32_t stages = 0;
         auto* stage =
             static_cast<PipelineStage*>(row->Read(&work, stream, &stages, size - TypeBaseSize));
@@ -502,7 +499,7 @@ bool WriteMultiProcessElements(TagTypeOps* self, ProfileStream* stream, void* ob
             ok = false;
             break;
         }
-        StageTypeOps work = WorkingCopy(row, self);
+        StageTypeOps work = WorkingTypeOps(row, self->Context, self->IccVersion);
         ok = WriteTypeSignature(stream, type) &&
              row->Write(&work, stream, const_cast<PipelineStage*>(s), 1) &&
              WriteAlignmentPadding(stream);
