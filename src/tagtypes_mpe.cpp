@@ -137,14 +137,18 @@ bool ReadSampledSegment(EngineContext* context, ProfileStream* stream, const Tag
     return true;
 }
 
-// Builds the curve from segments read, once to learn the value at the start
-// of every sampled segment (it belongs to the segment before), then again
-// with those values as first samples, so that the curve's table agrees with
-// its segments.
+// Builds the curve from segments read. With sampled segments it is built
+// once to learn the value at the start of each (it belongs to the segment
+// before), then again with those values as first samples, so that the
+// curve's table agrees with its segments.
 ToneCurve* BuildReadCurve(EngineContext* context, uint32_t count, CurveSegment* segments)
 {
     ToneCurve* draft = BuildSegmentedCurve(context, count, segments);
     if (!draft) return nullptr;
+    // Without a sampled segment the draft is the curve itself.
+    bool sampled = false;
+    for (uint32_t i = 0; i < count && !sampled; ++i) sampled = segments[i].Type == 0;
+    if (!sampled) return draft;
     for (uint32_t i = 0; i < count; ++i) {
         if (segments[i].Type != 0) continue;
         const float start = ClampToFloat(EvaluateCurveSegments(draft, segments[i].Start));
