@@ -489,7 +489,7 @@ constexpr uint32_t LegacyXyzType = 0x17A505B8u;
 constexpr uint32_t LegacyCurveType = 0x9478EE00u;
 
 // The four routines of one built-in tag type (or stage type). The built-in
-// type table (tagtypes_table.cpp) turns each record into TagTypeOps rows; a
+// type table (profile/tagtypes/table.cpp) turns each record into TagTypeOps rows; a
 // null routine means the type cannot do that operation (yet).
 struct TagTypeHandlers {
     TagTypeRead Read;
@@ -499,11 +499,11 @@ struct TagTypeHandlers {
 };
 
 // The handler record of every built-in tag type, one per set of routines.
-// Each is defined by the family file named beside it; tagtypes_table.cpp
+// Each is defined by the family file named beside it (in profile/tagtypes/); table.cpp
 // explains how a family file switches its rows on.
-// tagtypes_xyz.cpp
+// xyz.cpp
 extern const TagTypeHandlers XyzTypeHandlers;                  // 'XYZ ', LegacyXyzType
-// tagtypes_fixed.cpp
+// fixed.cpp
 extern const TagTypeHandlers ChromaticityTypeHandlers;         // 'chrm'
 extern const TagTypeHandlers ColorantOrderTypeHandlers;        // 'clro'
 extern const TagTypeHandlers S15Fixed16ArrayTypeHandlers;      // 'sf32'
@@ -515,33 +515,33 @@ extern const TagTypeHandlers ViewingConditionsTypeHandlers;    // 'view'
 extern const TagTypeHandlers DataTypeHandlers;                 // 'data'
 extern const TagTypeHandlers VideoSignalTypeHandlers;          // 'cicp'
 extern const TagTypeHandlers ScreeningTypeHandlers;            // 'scrn'
-// tagtypes_text.cpp
+// text.cpp
 extern const TagTypeHandlers TextTypeHandlers;                 // 'text'
 extern const TagTypeHandlers TextDescriptionTypeHandlers;      // 'desc'
 extern const TagTypeHandlers MultiLocalizedUnicodeTypeHandlers;  // 'mluc'
 extern const TagTypeHandlers CrdInfoTypeHandlers;              // 'crdi'
-// tagtypes_curve.cpp
+// curve.cpp
 extern const TagTypeHandlers CurveTypeHandlers;                // 'curv', LegacyCurveType
 extern const TagTypeHandlers ParametricCurveTypeHandlers;      // 'para'
-// tagtypes_named.cpp
+// named.cpp
 extern const TagTypeHandlers ColorantTableTypeHandlers;        // 'clrt'
 extern const TagTypeHandlers NamedColor2TypeHandlers;          // 'ncl2'
-// tagtypes_sequence.cpp
+// sequence.cpp
 extern const TagTypeHandlers ProfileSequenceDescTypeHandlers;  // 'pseq'
 extern const TagTypeHandlers ProfileSequenceIdTypeHandlers;    // 'psid'
-// tagtypes_dict.cpp
+// dict.cpp
 extern const TagTypeHandlers DictTypeHandlers;                 // 'dict'
-// tagtypes_display.cpp
+// display.cpp
 extern const TagTypeHandlers VcgtTypeHandlers;                 // 'vcgt'
 extern const TagTypeHandlers Mhc2TypeHandlers;                 // 'MHC2'
-// tagtypes_ucrbg.cpp
+// ucrbg.cpp
 extern const TagTypeHandlers UcrBgTypeHandlers;                // 'bfd '
-// tagtypes_lut.cpp
+// lut.cpp
 extern const TagTypeHandlers Lut8TypeHandlers;                 // 'mft1'
 extern const TagTypeHandlers Lut16TypeHandlers;                // 'mft2'
 extern const TagTypeHandlers LutAtoBTypeHandlers;              // 'mAB '
 extern const TagTypeHandlers LutBtoATypeHandlers;              // 'mBA '
-// tagtypes_mpe.cpp: the 'mpet' tag type and the stage types of its elements
+// mpe.cpp: the 'mpet' tag type and the stage types of its elements
 extern const TagTypeHandlers MultiProcessElementTypeHandlers;  // 'mpet'
 extern const TagTypeHandlers CurveSetStageHandlers;            // stage 'cvst'
 extern const TagTypeHandlers MatrixStageHandlers;              // stage 'matf'

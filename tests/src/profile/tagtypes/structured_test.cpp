@@ -1,6 +1,6 @@
 // Round trips, documented behaviours and messages of the structured tag
 // types: 'clrt', 'ncl2', 'pseq', 'psid', 'dict', 'vcgt', 'MHC2', 'bfd '.
-#include "tagtype_test_support.h"
+#include "profile/tagtypes/support.h"
 
 #include <gtest/gtest.h>
 

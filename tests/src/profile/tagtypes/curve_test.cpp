@@ -1,4 +1,4 @@
-#include "tagtype_test_support.h"
+#include "profile/tagtypes/support.h"
 
 #include <gtest/gtest.h>
 

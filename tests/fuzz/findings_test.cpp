@@ -1,6 +1,6 @@
 // Faults the fuzzers found, each pinned by the behaviour that fixes it. The
-// inputs themselves are replayed by fuzz_regression_test.cpp.
-#include "cgats_test_support.h"
+// inputs themselves are replayed by regression_test.cpp.
+#include "cgats/support.h"
 
 #include <gtest/gtest.h>
 

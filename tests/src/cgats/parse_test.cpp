@@ -1,5 +1,5 @@
 // CGATS documents: sniffing, lexing, parsing, includes and hostile input.
-#include "cgats_test_support.h"
+#include "cgats/support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 // The built-in tag-type and stage-type tables.
 //
-// Each family file (tagtypes_xyz.cpp, tagtypes_fixed.cpp, tagtypes_text.cpp,
-// tagtypes_curve.cpp, tagtypes_named.cpp, tagtypes_sequence.cpp,
-// tagtypes_dict.cpp, tagtypes_display.cpp, tagtypes_ucrbg.cpp,
-// tagtypes_lut.cpp, tagtypes_mpe.cpp) defines the TagTypeHandlers records that
-// internal.h declares for it; the rows below point at them. A row without
+// Each family file of this folder (xyz.cpp, fixed.cpp, text.cpp, curve.cpp,
+// named.cpp, sequence.cpp, dict.cpp, display.cpp, ucrbg.cpp, lut.cpp,
+// mpe.cpp) defines the TagTypeHandlers records that internal.h declares for
+// it; the rows below point at them. A row without
 // routines (the 'bACS'/'eACS' stages) fails cleanly where it is used.
 #include "internal.h"
 

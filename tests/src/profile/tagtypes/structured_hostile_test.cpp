@@ -4,7 +4,7 @@
 // that a reader trusting the body could succeed; the read must fail without
 // asking for a byte beyond the tag and without a request larger than the
 // tag could justify.
-#include "tagtype_test_support.h"
+#include "profile/tagtypes/support.h"
 
 #include <gtest/gtest.h>
 

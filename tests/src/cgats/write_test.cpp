@@ -1,5 +1,5 @@
 // CGATS documents: access operations, number format and the writer.
-#include "cgats_test_support.h"
+#include "cgats/support.h"
 
 #include <gtest/gtest.h>
 

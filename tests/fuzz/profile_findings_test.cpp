@@ -1,5 +1,5 @@
 // Faults the profile fuzzer found, each pinned by the behaviour that fixes
-// it. The inputs themselves are replayed by fuzz_regression_test.cpp from
+// it. The inputs themselves are replayed by regression_test.cpp from
 // fixtures/fuzz/profile/.
 #include "test_support.h"
 
