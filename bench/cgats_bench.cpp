@@ -1,6 +1,6 @@
 // Loading CGATS documents whose headers name many properties: every header
 // line looks its name up among the known properties and the table's header.
-#include "internal.h"
+#include "cgats/document.h"
 
 #include <benchmark/benchmark.h>
 

@@ -143,6 +143,85 @@ constexpr uint32_t FourCC(const char (&s)[5])
            (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]));
 }
 
+// The signatures the engine and its callers name in more than one place:
+// colour spaces, tags and tag types.
+namespace SpaceSig {
+constexpr uint32_t Xyz = FourCC("XYZ ");
+constexpr uint32_t Lab = FourCC("Lab ");
+constexpr uint32_t Luv = FourCC("Luv ");
+constexpr uint32_t YCbCr = FourCC("YCbr");
+constexpr uint32_t Yxy = FourCC("Yxy ");
+constexpr uint32_t Rgb = FourCC("RGB ");
+constexpr uint32_t Gray = FourCC("GRAY");
+constexpr uint32_t Hsv = FourCC("HSV ");
+constexpr uint32_t Hls = FourCC("HLS ");
+constexpr uint32_t Cmyk = FourCC("CMYK");
+constexpr uint32_t Cmy = FourCC("CMY ");
+constexpr uint32_t LuvK = FourCC("LuvK");
+}  // namespace SpaceSig
+
+namespace TagSig {
+constexpr uint32_t AToB0 = FourCC("A2B0");
+constexpr uint32_t AToB1 = FourCC("A2B1");
+constexpr uint32_t AToB2 = FourCC("A2B2");
+constexpr uint32_t BToA0 = FourCC("B2A0");
+constexpr uint32_t BToA1 = FourCC("B2A1");
+constexpr uint32_t BToA2 = FourCC("B2A2");
+constexpr uint32_t DToB0 = FourCC("D2B0");
+constexpr uint32_t DToB1 = FourCC("D2B1");
+constexpr uint32_t DToB2 = FourCC("D2B2");
+constexpr uint32_t DToB3 = FourCC("D2B3");
+constexpr uint32_t BToD0 = FourCC("B2D0");
+constexpr uint32_t BToD1 = FourCC("B2D1");
+constexpr uint32_t BToD2 = FourCC("B2D2");
+constexpr uint32_t BToD3 = FourCC("B2D3");
+constexpr uint32_t Gamut = FourCC("gamt");
+constexpr uint32_t RedColorant = FourCC("rXYZ");
+constexpr uint32_t GreenColorant = FourCC("gXYZ");
+constexpr uint32_t BlueColorant = FourCC("bXYZ");
+constexpr uint32_t RedTrc = FourCC("rTRC");
+constexpr uint32_t GreenTrc = FourCC("gTRC");
+constexpr uint32_t BlueTrc = FourCC("bTRC");
+constexpr uint32_t GrayTrc = FourCC("kTRC");
+constexpr uint32_t MediaWhitePoint = FourCC("wtpt");
+constexpr uint32_t MediaBlackPoint = FourCC("bkpt");
+constexpr uint32_t ChromaticAdaptation = FourCC("chad");
+constexpr uint32_t Chromaticity = FourCC("chrm");
+constexpr uint32_t ColorantOrder = FourCC("clro");
+constexpr uint32_t ColorantTable = FourCC("clrt");
+constexpr uint32_t ColorantTableOut = FourCC("clot");
+constexpr uint32_t Copyright = FourCC("cprt");
+constexpr uint32_t Description = FourCC("desc");
+constexpr uint32_t Manufacturer = FourCC("dmnd");
+constexpr uint32_t Model = FourCC("dmdd");
+constexpr uint32_t NamedColor2 = FourCC("ncl2");
+constexpr uint32_t ProfileSequence = FourCC("pseq");
+constexpr uint32_t ProfileSequenceId = FourCC("psid");
+constexpr uint32_t Technology = FourCC("tech");
+constexpr uint32_t Measurement = FourCC("meas");
+constexpr uint32_t ViewingConditions = FourCC("view");
+constexpr uint32_t CharTarget = FourCC("targ");
+constexpr uint32_t Metadata = FourCC("meta");
+}  // namespace TagSig
+
+namespace TypeSig {
+constexpr uint32_t Xyz = FourCC("XYZ ");
+constexpr uint32_t Curve = FourCC("curv");
+constexpr uint32_t ParametricCurve = FourCC("para");
+constexpr uint32_t Lut8 = FourCC("mft1");
+constexpr uint32_t Lut16 = FourCC("mft2");
+constexpr uint32_t LutAtoB = FourCC("mAB ");
+constexpr uint32_t LutBtoA = FourCC("mBA ");
+constexpr uint32_t MultiProcessElement = FourCC("mpet");
+constexpr uint32_t Text = FourCC("text");
+constexpr uint32_t TextDescription = FourCC("desc");
+constexpr uint32_t MultiLocalizedUnicode = FourCC("mluc");
+constexpr uint32_t S15Fixed16Array = FourCC("sf32");
+constexpr uint32_t Signature = FourCC("sig ");
+constexpr uint32_t NamedColor2 = FourCC("ncl2");
+constexpr uint32_t ColorantTable = FourCC("clrt");
+}  // namespace TypeSig
+
 constexpr uint32_t PluginMagicNumber = 0x61637070u;  // "acpp"
 
 enum class PluginType : uint32_t {

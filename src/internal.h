@@ -276,169 +276,6 @@ const ParametricCurveSet* FindParametricCurveType(EngineContext* context, int32_
 double EvaluateBuiltinParametric(int32_t type, const double params[10], double x);
 
 // ---------------------------------------------------------------------------
-// CGATS/IT8 documents
-enum class CgatsSymbol : int32_t {
-    None = 0,
-    Integer = 1,
-    Real = 2,
-    Identifier = 3,
-    String = 4,
-    Comment = 5,
-    EndOfLine = 6,
-    EndOfInput = 7,
-    SyntaxError = 8,
-    BeginData = 9,
-    BeginDataFormat = 10,
-    EndData = 11,
-    EndDataFormat = 12,
-    Keyword = 13,
-    DataFormatIdentifier = 14,
-    Include = 15,
-};
-
-// How a header value is written.
-enum class CgatsWriteMode : int32_t {
-    Plain = 0,
-    Quoted = 1,
-    Hexadecimal = 2,
-    Binary = 3,
-    Pair = 4,  // one subkey/value pair of a list property
-};
-
-struct CgatsListNode {
-    CgatsListNode* Next;
-    char* Key;  // a key starting with '#' is a comment and never matches
-    CgatsListNode* NextSubkey;  // the next node of the same key with another subkey
-    char* Subkey;  // or null
-    char* Value;   // or null
-    CgatsWriteMode WriteMode;
-};
-
-constexpr uint32_t CgatsMaxTables = 255;
-constexpr uint32_t CgatsSheetTypeSize = 1024;
-constexpr int32_t CgatsMaxIncludeLevels = 20;
-constexpr uint32_t CgatsFileNameSize = 256;
-constexpr int32_t CgatsMaxCount = 32766;  // fields or sets of one table
-constexpr uint32_t CgatsNumberFormatSize = 128;
-constexpr uint32_t CgatsTextInitialCapacity = 1024;
-// A token grows by ten times its capacity up to this capacity; a longer one
-// is a syntax error.
-constexpr uint32_t CgatsTextMaxCapacity = 1024000;
-
-struct CgatsTable {
-    char SheetType[CgatsSheetTypeSize];
-    int32_t FieldCount;      // columns of DataFormat and Data
-    int32_t SetCount;        // rows of Data
-    int32_t SampleIdColumn;  // the SAMPLE_ID column, 0 when none
-    CgatsListNode* Header;   // properties and comments in file order
-    char** DataFormat;       // FieldCount + 1 names, or null
-    char** Data;  // (FieldCount + 1) x (SetCount + 1) cells, cell (s, f) at s * FieldCount + f
-};
-
-struct CgatsFileLevel {
-    char FileName[CgatsFileNameSize];
-    FILE* Stream;  // null at level 0 of a document read from memory
-    bool NameCut;  // FileName holds only the start of a longer name
-};
-
-struct CgatsHandle;
-struct CgatsKeyIndexes;  // the end and key index of each keyed list
-
-// A text that grows in the document's pool.
-struct CgatsText {
-    CgatsHandle* Owner;
-    uint32_t Capacity;
-    uint32_t Length;
-    char* Buffer;
-};
-
-struct CgatsHandle {
-    uint32_t TableCount;    // 1..255
-    uint32_t CurrentTable;  // the table every table operation addresses
-    CgatsTable Tables[CgatsMaxTables];
-    BlockPool* Pool;  // every text, node, array and include entry
-
-    // Lexer state.
-    CgatsSymbol Symbol;
-    int32_t Char;
-    int32_t IntegerValue;
-    double RealValue;
-    CgatsText Identifier;
-    CgatsText String;
-    const uint8_t* MemoryText;  // the text being parsed by LoadCgatsMemory
-    uint32_t MemoryLength;
-    uint32_t MemoryPosition;
-    int32_t Line;
-    CgatsFileLevel* Levels[CgatsMaxIncludeLevels];
-    int32_t Level;
-
-    char NumberFormat[CgatsNumberFormatSize];
-    CgatsListNode* ValidProperties;
-    CgatsListNode* ValidSamples;
-    CgatsKeyIndexes* KeyIndexes;
-    EngineContext* Context;
-};
-
-// Zero-filled memory from the document's pool.
-void* CgatsPoolAlloc(CgatsHandle* document, uint64_t size);
-char* CgatsPoolStrDup(CgatsHandle* document, const char* text);
-
-// Reports "<file>: Line <n>, <message>" as CorruptData, makes the current
-// symbol a syntax error and returns false.
-bool CgatsSyntaxError(CgatsHandle* document, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-
-// Keyed lists. Keys and subkeys compare without regard to case.
-// FindCgatsKey walks the list; FindCgatsListKey gives the same node through
-// the index of one of the document's own lists (ValidProperties,
-// ValidSamples or a table's Header).
-CgatsListNode* FindCgatsKey(CgatsListNode* list, const char* key);
-CgatsListNode* FindCgatsListKey(CgatsHandle* document, CgatsListNode* const* list,
-                                const char* key);
-// Sets (or appends) the node of key and subkey. A second NUMBER_OF_FIELDS or
-// NUMBER_OF_SETS is refused with "duplicate key" (*duplicate set).
-CgatsListNode* AddToList(CgatsHandle* document, CgatsListNode** list, const char* key,
-                         const char* subkey, const char* value, CgatsWriteMode mode,
-                         bool* duplicate = nullptr);
-CgatsListNode* AddValidProperty(CgatsHandle* document, const char* name, CgatsWriteMode mode);
-CgatsListNode* AddValidSampleName(CgatsHandle* document, const char* name);
-
-// C atoi without overflow: saturates, and values below -2147483646 become
-// -2147483646.
-int32_t CgatsTextToInteger(const char* text);
-// The integer value of the first header property of that name; 0 without.
-int32_t CgatsIntegerProperty(const CgatsTable* table, const char* name);
-
-// The current table; one out of range is reported and table 0 used.
-CgatsTable* CgatsTakeTable(CgatsHandle* document);
-bool AllocateDataFormat(CgatsHandle* document);
-bool AllocateDataSet(CgatsHandle* document);
-bool SetCellByIndex(CgatsHandle* document, int32_t set, int32_t field, const char* text);
-bool SetColumnNameByIndex(CgatsHandle* document, int32_t index, const char* name);
-const char* GetCellByIndex(CgatsHandle* document, int32_t set, int32_t field);
-bool FinishCgatsTables(CgatsHandle* document);
-
-// Lexer and parser.
-void AdvanceChar(CgatsHandle* document);
-void NextSymbol(CgatsHandle* document);
-bool ParseCgatsDocument(CgatsHandle* document, bool noSheetLine);
-void CloseCgatsIncludes(CgatsHandle* document);
-CgatsSymbol LookupCgatsKeyword(const char* text);
-// Opens a regular file for reading (never a FIFO or a device); null on
-// failure, with *notRegular telling why when given.
-FILE* OpenCgatsRegularFile(const char* path, bool* notRegular);
-// True when the text, written without quotes, reads back as one token with
-// the same text (identifierOnly: as an identifier). Numbers spelt as the
-// document's number format prints them count as reading back.
-bool CgatsTokenReadsBack(const CgatsHandle* document, const char* text, bool identifierOnly);
-// Whether a property or column name can be written bare at all: names are
-// read as one token of identifier characters, never quoted.
-bool CgatsNameCanBeWritten(const char* name, size_t longest);
-
-// ---------------------------------------------------------------------------
 // Colour pipelines and stages
 // The default pipeline evaluators: run the stages through two stack buffers
 // of MaxStageChannels values. EvaluateStages16 takes the pipeline as its
@@ -487,65 +324,6 @@ constexpr uint32_t MaxGridNodes = 0x11111111u;
 // bodies.
 constexpr uint32_t LegacyXyzType = 0x17A505B8u;
 constexpr uint32_t LegacyCurveType = 0x9478EE00u;
-
-// The four routines of one built-in tag type (or stage type). The built-in
-// type table (profile/tagtypes/table.cpp) turns each record into TagTypeOps rows; a
-// null routine means the type cannot do that operation (yet).
-struct TagTypeHandlers {
-    TagTypeRead Read;
-    TagTypeWrite Write;
-    TagTypeDuplicate Duplicate;
-    TagTypeFree Free;
-};
-
-// The handler record of every built-in tag type, one per set of routines.
-// Each is defined by the family file named beside it (in profile/tagtypes/); table.cpp
-// explains how a family file switches its rows on.
-// xyz.cpp
-extern const TagTypeHandlers XyzTypeHandlers;                  // 'XYZ ', LegacyXyzType
-// fixed.cpp
-extern const TagTypeHandlers ChromaticityTypeHandlers;         // 'chrm'
-extern const TagTypeHandlers ColorantOrderTypeHandlers;        // 'clro'
-extern const TagTypeHandlers S15Fixed16ArrayTypeHandlers;      // 'sf32'
-extern const TagTypeHandlers U16Fixed16ArrayTypeHandlers;      // 'uf32'
-extern const TagTypeHandlers SignatureTypeHandlers;            // 'sig '
-extern const TagTypeHandlers DateTimeTypeHandlers;             // 'dtim'
-extern const TagTypeHandlers MeasurementTypeHandlers;          // 'meas'
-extern const TagTypeHandlers ViewingConditionsTypeHandlers;    // 'view'
-extern const TagTypeHandlers DataTypeHandlers;                 // 'data'
-extern const TagTypeHandlers VideoSignalTypeHandlers;          // 'cicp'
-extern const TagTypeHandlers ScreeningTypeHandlers;            // 'scrn'
-// text.cpp
-extern const TagTypeHandlers TextTypeHandlers;                 // 'text'
-extern const TagTypeHandlers TextDescriptionTypeHandlers;      // 'desc'
-extern const TagTypeHandlers MultiLocalizedUnicodeTypeHandlers;  // 'mluc'
-extern const TagTypeHandlers CrdInfoTypeHandlers;              // 'crdi'
-// curve.cpp
-extern const TagTypeHandlers CurveTypeHandlers;                // 'curv', LegacyCurveType
-extern const TagTypeHandlers ParametricCurveTypeHandlers;      // 'para'
-// named.cpp
-extern const TagTypeHandlers ColorantTableTypeHandlers;        // 'clrt'
-extern const TagTypeHandlers NamedColor2TypeHandlers;          // 'ncl2'
-// sequence.cpp
-extern const TagTypeHandlers ProfileSequenceDescTypeHandlers;  // 'pseq'
-extern const TagTypeHandlers ProfileSequenceIdTypeHandlers;    // 'psid'
-// dict.cpp
-extern const TagTypeHandlers DictTypeHandlers;                 // 'dict'
-// display.cpp
-extern const TagTypeHandlers VcgtTypeHandlers;                 // 'vcgt'
-extern const TagTypeHandlers Mhc2TypeHandlers;                 // 'MHC2'
-// ucrbg.cpp
-extern const TagTypeHandlers UcrBgTypeHandlers;                // 'bfd '
-// lut.cpp
-extern const TagTypeHandlers Lut8TypeHandlers;                 // 'mft1'
-extern const TagTypeHandlers Lut16TypeHandlers;                // 'mft2'
-extern const TagTypeHandlers LutAtoBTypeHandlers;              // 'mAB '
-extern const TagTypeHandlers LutBtoATypeHandlers;              // 'mBA '
-// mpe.cpp: the 'mpet' tag type and the stage types of its elements
-extern const TagTypeHandlers MultiProcessElementTypeHandlers;  // 'mpet'
-extern const TagTypeHandlers CurveSetStageHandlers;            // stage 'cvst'
-extern const TagTypeHandlers MatrixStageHandlers;              // stage 'matf'
-extern const TagTypeHandlers ClutStageHandlers;                // stage 'clut'
 
 // The built-in tables (constant, shared by every context). A row whose
 // family file does not exist yet has null routines.
@@ -687,87 +465,23 @@ ProfileSequenceDescription* CopySequenceInto(EngineContext* context,
                                              const ProfileSequenceDescription* sequence);
 
 // ---------------------------------------------------------------------------
-// Tag types: plain types
-// Texts embedded in other tag bodies (profile sequences): a type base, then
-// a 'desc', 'mluc' or 'text' body.
-//
-// ReadEmbeddedText reads one; `sizeLimit` is what the text may use, type
-// base included (a 'text' body takes all of it but the base). On success
-// the new text replaces *text (the old one is destroyed); on failure *text
-// is left as it was. Any other type fails.
-bool ReadEmbeddedText(TagTypeOps* self, ProfileStream* stream, MultiLocalizedUnicode** text,
-                      uint32_t sizeLimit);
-// WriteEmbeddedText writes a type base and an 'mluc' body when the working
-// copy's IccVersion is 4.0 or more, else a 'desc' body. The 'desc' body ends
-// after its ScriptCode bytes, without the zero padding a 'desc' tag gets, so
-// that a reader finds the next field right after it. A null text is written
-// as an empty one.
-bool WriteEmbeddedText(TagTypeOps* self, ProfileStream* stream,
-                       const MultiLocalizedUnicode* text);
-
-// structured types
-// Position tables: `count` {offset u32, size u32} pairs, offsets counted
-// from the start of the tag (its type base), each naming one element of the
-// body. The caller reads or writes the count itself.
-//
-// The element routines get the caller's `cargo` and the element's index;
-// the stream stands at the element's first byte. A reader also gets the
-// element's size and must not read beyond it.
-using PositionElementReader = bool (*)(TagTypeOps* self, ProfileStream* stream, void* cargo,
-                                       uint32_t index, uint32_t size);
-using PositionElementWriter = bool (*)(TagTypeOps* self, ProfileStream* stream, void* cargo,
-                                       uint32_t index);
-
-// Reads the table at the stream's position, then each element in table
-// order. `tagStart` is the stream position of the type base of the tag (or
-// of the element, for a table inside an element) that holds the table, and
-// `bodySize` its size minus 8. Fails before allocating anything when the
-// table does not fit between the position and the end of the tag (or of the
-// stream), and fails when any element (offset and offset + size) does not
-// lie inside the body, or when an element routine fails.
-bool ReadPositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
-                       uint32_t tagStart, uint32_t bodySize, void* cargo,
-                       PositionElementReader element);
-// Writes `count` zero pairs at the stream's position, then the elements one
-// after the other, recording where each went; then it fills the table in and
-// returns the stream to the end of the last element. `tagStart` is the
-// stream position of the type base the offsets count from.
-bool WritePositionTable(TagTypeOps* self, ProfileStream* stream, uint32_t count,
-                        uint32_t tagStart, void* cargo, PositionElementWriter element);
-
-// ---------------------------------------------------------------------------
-// Tag types: LUT and multi-process elements
+// Tag bodies
 // The type signature and the four reserved bytes that open every tag body
 // and every element inside one.
 constexpr uint32_t TypeBaseSize = 8;
-// Grid tables store one byte of points for each of up to 16 inputs.
-constexpr uint32_t MaxGridDimensions = 16;
-constexpr uint32_t MaxStoredGridPoints = 255;
-
-// Where a tag, or an element inside one, lies in its stream: the first byte
-// of its type base and the first byte after it.
-struct TagSpan {
-    uint64_t Start;
-    uint64_t End;
-};
-// The span of the tag or element whose type base was just read; false when
-// the stream stands too near its start to have read a type base.
-bool SpanFromBody(ProfileStream* stream, uint32_t bodySize, TagSpan* span);
-// Bytes between the stream position and the end of the span.
-uint64_t BytesLeft(ProfileStream* stream, const TagSpan& span);
 
 // ---------------------------------------------------------------------------
 // Profile readers
 // The tables of each intent (0..3). Absolute colorimetric uses the relative
 // colorimetric 16-bit tables but has float tables of its own.
-inline constexpr uint32_t DeviceToPcs16Tags[4] = {FourCC("A2B0"), FourCC("A2B1"),
-                                                  FourCC("A2B2"), FourCC("A2B1")};
-inline constexpr uint32_t DeviceToPcsFloatTags[4] = {FourCC("D2B0"), FourCC("D2B1"),
-                                                     FourCC("D2B2"), FourCC("D2B3")};
-inline constexpr uint32_t PcsToDevice16Tags[4] = {FourCC("B2A0"), FourCC("B2A1"),
-                                                  FourCC("B2A2"), FourCC("B2A1")};
-inline constexpr uint32_t PcsToDeviceFloatTags[4] = {FourCC("B2D0"), FourCC("B2D1"),
-                                                     FourCC("B2D2"), FourCC("B2D3")};
+inline constexpr uint32_t DeviceToPcs16Tags[4] = {TagSig::AToB0, TagSig::AToB1,
+                                                  TagSig::AToB2, TagSig::AToB1};
+inline constexpr uint32_t DeviceToPcsFloatTags[4] = {TagSig::DToB0, TagSig::DToB1,
+                                                     TagSig::DToB2, TagSig::DToB3};
+inline constexpr uint32_t PcsToDevice16Tags[4] = {TagSig::BToA0, TagSig::BToA1,
+                                                  TagSig::BToA2, TagSig::BToA1};
+inline constexpr uint32_t PcsToDeviceFloatTags[4] = {TagSig::BToD0, TagSig::BToD1,
+                                                     TagSig::BToD2, TagSig::BToD3};
 
 // Matrix-shaper colorants are XYZ; the pipelines carry unit XYZ (XYZ divided
 // by MaxEncodableXyz), so the matrix is scaled by 32768 / 65535 and its

@@ -20,7 +20,7 @@ constexpr uint32_t HeaderSize = 128;
 constexpr uint32_t TagEntrySize = 12;
 // Unit XYZ is XYZ divided by the largest 1.15 fixed-point value.
 constexpr double MaxEncodableXyz = 1.999969482421875;
-constexpr uint32_t LabSpace = cms::FourCC("Lab ");
+constexpr uint32_t LabSpace = cms::SpaceSig::Lab;
 constexpr uint32_t XyzSpace = cms::FourCC("XYZ ");
 
 const char* const Usage =

@@ -1,7 +1,7 @@
 // The CGATS lexer: characters from a file, an include stack or memory, and the
 // symbols built from them. The number grammar is shared with TextToNumber and
 // with the writer's check of what a bare token reads back as.
-#include "internal.h"
+#include "cgats/document.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // CGATS documents: the record and its pool, the keyed lists, the table
 // arrays, the parser and the two loaders.
-#include "internal.h"
+#include "cgats/document.h"
 
 #include <algorithm>
 #include <cstring>

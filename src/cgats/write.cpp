@@ -1,6 +1,6 @@
 // CGATS documents: the access operations on the current table, the number
 // format and the writer.
-#include "internal.h"
+#include "cgats/document.h"
 
 #include <cstdarg>
 #include <cstring>

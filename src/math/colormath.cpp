@@ -57,11 +57,11 @@ struct EndPoints {
 };
 
 constexpr EndPoints EndPointTable[] = {
-    {FourCC("GRAY"), 1, {0xFFFF}, {0}},
-    {FourCC("RGB "), 3, {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0}},
-    {FourCC("CMY "), 3, {0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}},
-    {FourCC("CMYK"), 4, {0, 0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
-    {FourCC("Lab "), 3, {0xFFFF, 0x8080, 0x8080}, {0, 0x8080, 0x8080}},
+    {SpaceSig::Gray, 1, {0xFFFF}, {0}},
+    {SpaceSig::Rgb, 3, {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0}},
+    {SpaceSig::Cmy, 3, {0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {SpaceSig::Cmyk, 4, {0, 0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+    {SpaceSig::Lab, 3, {0xFFFF, 0x8080, 0x8080}, {0, 0x8080, 0x8080}},
 };
 
 // Pixel colour-space codes 15..29 are the generic spaces of 1..15 channels,
@@ -94,9 +94,9 @@ struct NamedPixelSpace {
     PixelColorSpace Type;
 };
 constexpr NamedPixelSpace NamedPixelSpaces[] = {
-    {FourCC("GRAY"), 3}, {FourCC("RGB "), 4},  {FourCC("CMY "), 5},  {FourCC("CMYK"), 6},
-    {FourCC("YCbr"), 7}, {FourCC("Luv "), 8},  {FourCC("XYZ "), 9},  {FourCC("Lab "), 10},
-    {FourCC("LuvK"), 11}, {FourCC("HSV "), 12}, {FourCC("HLS "), 13}, {FourCC("Yxy "), 14},
+    {SpaceSig::Gray, 3}, {SpaceSig::Rgb, 4},  {SpaceSig::Cmy, 5},  {SpaceSig::Cmyk, 6},
+    {SpaceSig::YCbCr, 7}, {SpaceSig::Luv, 8},  {SpaceSig::Xyz, 9},  {SpaceSig::Lab, 10},
+    {SpaceSig::LuvK, 11}, {SpaceSig::Hsv, 12}, {SpaceSig::Hls, 13}, {SpaceSig::Yxy, 14},
 };
 
 // Channel counts of the named spaces.
@@ -105,9 +105,9 @@ struct NamedChannels {
     int32_t Channels;
 };
 constexpr NamedChannels NamedChannelTable[] = {
-    {FourCC("GRAY"), 1}, {FourCC("CMYK"), 4}, {FourCC("LuvK"), 4}, {FourCC("CMY "), 3},
-    {FourCC("HLS "), 3}, {FourCC("HSV "), 3}, {FourCC("Lab "), 3},  {FourCC("Luv "), 3},
-    {FourCC("RGB "), 3}, {FourCC("XYZ "), 3}, {FourCC("YCbr"), 3},  {FourCC("Yxy "), 3},
+    {SpaceSig::Gray, 1}, {SpaceSig::Cmyk, 4}, {SpaceSig::LuvK, 4}, {SpaceSig::Cmy, 3},
+    {SpaceSig::Hls, 3}, {SpaceSig::Hsv, 3}, {SpaceSig::Lab, 3},  {SpaceSig::Luv, 3},
+    {SpaceSig::Rgb, 3}, {SpaceSig::Xyz, 3}, {SpaceSig::YCbCr, 3},  {SpaceSig::Yxy, 3},
 };
 
 }  // namespace
@@ -252,9 +252,9 @@ bool ColorSpaceEndPoints(ColorSpaceCode space, const uint16_t** white, const uin
 ColorSpaceCode PixelTypeToColorSpace(PixelColorSpace type)
 {
     switch (type) {
-    case 1: return FourCC("GRAY");
-    case 2: return FourCC("RGB ");
-    case 30: return FourCC("Lab ");
+    case 1: return SpaceSig::Gray;
+    case 2: return SpaceSig::Rgb;
+    case 30: return SpaceSig::Lab;
     default: break;
     }
     for (const NamedPixelSpace& s : NamedPixelSpaces)

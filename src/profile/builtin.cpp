@@ -10,18 +10,6 @@ namespace cms {
 
 namespace {
 
-constexpr ColorSpaceCode RgbSpace = FourCC("RGB ");
-constexpr ColorSpaceCode GraySpace = FourCC("GRAY");
-constexpr ColorSpaceCode LabSpace = FourCC("Lab ");
-constexpr ColorSpaceCode XyzSpace = FourCC("XYZ ");
-constexpr ColorSpaceCode CmykSpace = FourCC("CMYK");
-constexpr uint32_t DescriptionTag = FourCC("desc");
-constexpr uint32_t CopyrightTag = FourCC("cprt");
-constexpr uint32_t WhitePointTag = FourCC("wtpt");
-constexpr uint32_t AdaptationTag = FourCC("chad");
-constexpr uint32_t ChromaticityTag = FourCC("chrm");
-constexpr uint32_t GrayTrcTag = FourCC("kTRC");
-constexpr uint32_t DeviceToPcs0Tag = FourCC("A2B0");
 
 constexpr double BuiltinVersion = 4.4;
 constexpr double LabV2Version = 2.1;
@@ -72,7 +60,7 @@ bool StoreIdentityTable(ProfileHandle* profile, PipelineStage* stage)
         return false;
     }
     const bool ok = InsertStage(pipeline, StagePosition::Tail, stage) &&
-                    StoreTag(profile, DeviceToPcs0Tag, pipeline);
+                    StoreTag(profile, TagSig::AToB0, pipeline);
     DestroyPipeline(pipeline);
     return ok;
 }
@@ -109,8 +97,8 @@ bool WriteBuiltinTexts(ProfileHandle* profile, const char* description)
     MultiLocalizedUnicode* copyright = NewMultiLocalizedUnicode(context, 1);
     const bool ok = text && copyright && SetLocalizedAscii(text, "en", "US", description) &&
                     SetLocalizedAscii(copyright, "en", "US", CopyrightText) &&
-                    StoreTag(profile, DescriptionTag, text) &&
-                    StoreTag(profile, CopyrightTag, copyright);
+                    StoreTag(profile, TagSig::Description, text) &&
+                    StoreTag(profile, TagSig::Copyright, copyright);
     DestroyMultiLocalizedUnicode(text);
     DestroyMultiLocalizedUnicode(copyright);
     return ok;
@@ -137,14 +125,14 @@ ProfileHandle* BuildGrayProfile(const XyYColor* white, const ToneCurve* curve)
 {
     ProfileHandle* profile = NewProfileHandle(nullptr);
     if (!profile) return nullptr;
-    SetHeader(profile, BuiltinVersion, ProfileClass::Display, GraySpace, XyzSpace);
+    SetHeader(profile, BuiltinVersion, ProfileClass::Display, SpaceSig::Gray, SpaceSig::Xyz);
     if (!WriteBuiltinTexts(profile, "gray built-in")) return Fail(profile);
     if (white) {
         XyzColor whiteXyz;
         XyYToXyz(&whiteXyz, white);
-        if (!StoreTag(profile, WhitePointTag, &whiteXyz)) return Fail(profile);
+        if (!StoreTag(profile, TagSig::MediaWhitePoint, &whiteXyz)) return Fail(profile);
     }
-    if (curve && !StoreTag(profile, GrayTrcTag, curve)) return Fail(profile);
+    if (curve && !StoreTag(profile, TagSig::GrayTrc, curve)) return Fail(profile);
     return profile;
 }
 
@@ -154,7 +142,7 @@ ProfileHandle* BuildRgbProfileInContext(EngineContext* context, const XyYColor* 
 {
     ProfileHandle* profile = NewProfileHandle(context);
     if (!profile) return nullptr;
-    SetHeader(profile, BuiltinVersion, ProfileClass::Display, RgbSpace, XyzSpace);
+    SetHeader(profile, BuiltinVersion, ProfileClass::Display, SpaceSig::Rgb, SpaceSig::Xyz);
     if (!WriteBuiltinTexts(profile, "RGB built-in")) return Fail(profile);
 
     if (white) {
@@ -162,14 +150,14 @@ ProfileHandle* BuildRgbProfileInContext(EngineContext* context, const XyYColor* 
         XyzColor whiteXyz;
         XyYToXyz(&whiteXyz, white);
         Matrix3x3 adaptation;
-        if (!StoreTag(profile, WhitePointTag, D50WhitePointXyz()) ||
+        if (!StoreTag(profile, TagSig::MediaWhitePoint, D50WhitePointXyz()) ||
             !ChromaticAdaptationMatrix(&adaptation, nullptr, &whiteXyz, D50WhitePointXyz()))
             return Fail(profile);
         double chad[9];
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
                 chad[row * 3 + column] = adaptation.v[row].n[column];
-        if (!StoreTag(profile, AdaptationTag, chad)) return Fail(profile);
+        if (!StoreTag(profile, TagSig::ChromaticAdaptation, chad)) return Fail(profile);
 
         if (primaries) {
             XyYColor unitWhite = *white;
@@ -179,18 +167,18 @@ ProfileHandle* BuildRgbProfileInContext(EngineContext* context, const XyYColor* 
             XyzColor column[3];
             for (int c = 0; c < 3; ++c)
                 column[c] = {colorants.v[0].n[c], colorants.v[1].n[c], colorants.v[2].n[c]};
-            if (!StoreTag(profile, FourCC("rXYZ"), &column[0]) ||
-                !StoreTag(profile, FourCC("bXYZ"), &column[2]) ||
-                !StoreTag(profile, FourCC("gXYZ"), &column[1]))
+            if (!StoreTag(profile, TagSig::RedColorant, &column[0]) ||
+                !StoreTag(profile, TagSig::BlueColorant, &column[2]) ||
+                !StoreTag(profile, TagSig::GreenColorant, &column[1]))
                 return Fail(profile);
         }
     }
 
     if (curves) {
         if (!curves[0] || !curves[1] || !curves[2]) return Fail(profile);
-        const uint32_t red = FourCC("rTRC");
+        const uint32_t red = TagSig::RedTrc;
         if (!StoreTag(profile, red, curves[0])) return Fail(profile);
-        const uint32_t others[2] = {FourCC("gTRC"), FourCC("bTRC")};
+        const uint32_t others[2] = {TagSig::GreenTrc, TagSig::BlueTrc};
         for (int i = 0; i < 2; ++i) {
             const ToneCurve* curve = curves[i + 1];
             const bool stored = curve == curves[0] ? MakeTagLink(profile, others[i], red)
@@ -199,7 +187,7 @@ ProfileHandle* BuildRgbProfileInContext(EngineContext* context, const XyYColor* 
         }
     }
 
-    if (primaries && !StoreTag(profile, ChromaticityTag, primaries)) return Fail(profile);
+    if (primaries && !StoreTag(profile, TagSig::Chromaticity, primaries)) return Fail(profile);
     return profile;
 }
 
@@ -250,13 +238,13 @@ ProfileHandle* BuildIdentityProfile(EngineContext* context, const XyYColor* whit
 
 ProfileHandle* BuildLabV2ProfileInContext(EngineContext* context, const XyYColor* white)
 {
-    return BuildIdentityProfile(context, white, LabV2Version, LabSpace, "Lab identity built-in",
+    return BuildIdentityProfile(context, white, LabV2Version, SpaceSig::Lab, "Lab identity built-in",
                                 true);
 }
 
 ProfileHandle* BuildLabV4ProfileInContext(EngineContext* context, const XyYColor* white)
 {
-    return BuildIdentityProfile(context, white, BuiltinVersion, LabSpace,
+    return BuildIdentityProfile(context, white, BuiltinVersion, SpaceSig::Lab,
                                 "Lab identity built-in", false);
 }
 
@@ -267,7 +255,7 @@ ProfileHandle* BuildLabV4Profile(const XyYColor* white)
 
 ProfileHandle* BuildXyzProfileInContext(EngineContext* context)
 {
-    return BuildIdentityProfile(context, D50WhitePointXyY(), BuiltinVersion, XyzSpace,
+    return BuildIdentityProfile(context, D50WhitePointXyY(), BuiltinVersion, SpaceSig::Xyz,
                                 "XYZ identity built-in", false);
 }
 
@@ -281,7 +269,7 @@ ProfileHandle* BuildXyzProfile()
 
 ProfileHandle* InkLimiting(EngineContext* context, ColorSpaceCode space, double limit)
 {
-    if (space != CmykSpace) {
+    if (space != SpaceSig::Cmyk) {
         ReportError(context, ErrorCode::ColorSpaceMismatch,
                     "InkLimiting: Only CMYK currently supported");
         return nullptr;
@@ -294,7 +282,7 @@ ProfileHandle* InkLimiting(EngineContext* context, ColorSpaceCode space, double 
 
     ProfileHandle* profile = NewProfileHandle(context);
     if (!profile) return nullptr;
-    SetHeader(profile, BuiltinVersion, ProfileClass::Link, CmykSpace, CmykSpace);
+    SetHeader(profile, BuiltinVersion, ProfileClass::Link, SpaceSig::Cmyk, SpaceSig::Cmyk);
 
     EngineContext* own = GetProfileContext(profile);
     ColorPipeline* pipeline = NewPipeline(own, InkChannels, InkChannels);
@@ -313,7 +301,7 @@ ProfileHandle* InkLimiting(EngineContext* context, ColorSpaceCode space, double 
     ok = ok &&
          InsertStage(pipeline, StagePosition::Tail, NewIdentityCurveSetStage(own, InkChannels)) &&
          WriteBuiltinTexts(profile, "ink-limiting built-in") &&
-         StoreTag(profile, DeviceToPcs0Tag, pipeline) &&
+         StoreTag(profile, TagSig::AToB0, pipeline) &&
          WriteBuiltinSequence(profile, "ink-limiting built-in");
     DestroyPipeline(pipeline);
     return ok ? profile : Fail(profile);

@@ -13,14 +13,8 @@ namespace cms {
 
 namespace {
 
-constexpr ColorSpaceCode LabSpace = FourCC("Lab ");
-constexpr ColorSpaceCode XyzSpace = FourCC("XYZ ");
-constexpr ColorSpaceCode GraySpace = FourCC("GRAY");
-constexpr uint32_t Lut16Type = FourCC("mft2");
-constexpr uint32_t NamedColorTag = FourCC("ncl2");
-constexpr uint32_t GrayTrcTag = FourCC("kTRC");
-constexpr uint32_t ColorantTags[3] = {FourCC("rXYZ"), FourCC("gXYZ"), FourCC("bXYZ")};
-constexpr uint32_t TrcTags[3] = {FourCC("rTRC"), FourCC("gTRC"), FourCC("bTRC")};
+constexpr uint32_t ColorantTags[3] = {TagSig::RedColorant, TagSig::GreenColorant, TagSig::BlueColorant};
+constexpr uint32_t TrcTags[3] = {TagSig::RedTrc, TagSig::GreenTrc, TagSig::BlueTrc};
 // Entries of the inverted shaper curves.
 constexpr uint32_t InverseCurveEntries = 4096;
 // Lab a and b of a gray: 0 in the 16-bit encoding.
@@ -62,13 +56,13 @@ ColorPipeline* ReadFloatTable(ProfileHandle* profile, uint32_t tag, ColorSpaceCo
     if (!pipeline) return nullptr;
     EngineContext* context = GetProfileContext(profile);
     bool ok = true;
-    if (before == LabSpace)
+    if (before == SpaceSig::Lab)
         ok = Insert(pipeline, StagePosition::Head, NewUnitToFloatLabStage(context));
-    else if (before == XyzSpace)
+    else if (before == SpaceSig::Xyz)
         ok = Insert(pipeline, StagePosition::Head, NewUnitToFloatXyzStage(context));
-    if (ok && after == LabSpace)
+    if (ok && after == SpaceSig::Lab)
         ok = Insert(pipeline, StagePosition::Tail, NewFloatLabToUnitStage(context));
-    else if (ok && after == XyzSpace)
+    else if (ok && after == SpaceSig::Xyz)
         ok = Insert(pipeline, StagePosition::Tail, NewFloatXyzToUnitStage(context));
     return ok ? pipeline : Discard(pipeline);
 }
@@ -78,7 +72,7 @@ ColorPipeline* ReadFloatTable(ProfileHandle* profile, uint32_t tag, ColorSpaceCo
 ColorPipeline* ReadLutTable(ProfileHandle* profile, uint32_t tag, bool* isLut16)
 {
     ColorPipeline* pipeline = CopyTagPipeline(profile, tag);
-    *isLut16 = pipeline && StoredTagType(profile, tag) == Lut16Type;
+    *isLut16 = pipeline && StoredTagType(profile, tag) == TypeSig::Lut16;
     return pipeline;
 }
 
@@ -96,7 +90,7 @@ ColorPipeline* FixLabV2(ColorPipeline* pipeline, EngineContext* context, bool at
 // The named-colour index to PCS (usePcs) or to device values.
 ColorPipeline* ReadNamedColorPipeline(ProfileHandle* profile, bool usePcs, bool toV4)
 {
-    const auto* list = static_cast<const NamedColorList*>(LoadTag(profile, NamedColorTag));
+    const auto* list = static_cast<const NamedColorList*>(LoadTag(profile, TagSig::NamedColor2));
     if (!list) return nullptr;
     EngineContext* context = GetProfileContext(profile);
     // The stage decides the channel counts.
@@ -142,14 +136,14 @@ void FlattenMatrix(const Matrix3x3& m, double scale, double out[9])
 // Gray to PCS: 1 input, 3 outputs.
 ColorPipeline* BuildGrayInputPipeline(ProfileHandle* profile)
 {
-    const auto* trc = static_cast<const ToneCurve*>(LoadTag(profile, GrayTrcTag));
+    const auto* trc = static_cast<const ToneCurve*>(LoadTag(profile, TagSig::GrayTrc));
     if (!trc) return nullptr;
     EngineContext* context = GetProfileContext(profile);
     ColorPipeline* pipeline = NewPipeline(context, 1, 3);
     if (!pipeline) return nullptr;
 
     bool ok;
-    if (GetProfilePcs(profile) == LabSpace) {
+    if (GetProfilePcs(profile) == SpaceSig::Lab) {
         // L follows the curve; a and b stay neutral.
         const uint16_t neutral[2] = {NeutralAb, NeutralAb};
         ToneCurve* flat = BuildCurveFromTable16(context, 2, neutral);
@@ -170,14 +164,14 @@ ColorPipeline* BuildGrayInputPipeline(ProfileHandle* profile)
 // PCS to gray: 3 inputs, 1 output.
 ColorPipeline* BuildGrayOutputPipeline(ProfileHandle* profile)
 {
-    const auto* trc = static_cast<const ToneCurve*>(LoadTag(profile, GrayTrcTag));
+    const auto* trc = static_cast<const ToneCurve*>(LoadTag(profile, TagSig::GrayTrc));
     if (!trc) return nullptr;
     EngineContext* context = GetProfileContext(profile);
     ToneCurve* inverse = InvertToneCurveSized(InverseCurveEntries, trc);
     if (!inverse) return nullptr;
     ColorPipeline* pipeline = NewPipeline(context, 3, 1);
     const double* row =
-        GetProfilePcs(profile) == LabSpace ? GrayOutputFromLab : GrayOutputFromXyz;
+        GetProfilePcs(profile) == SpaceSig::Lab ? GrayOutputFromLab : GrayOutputFromXyz;
     const ToneCurve* curves[1] = {inverse};
     const bool ok = pipeline &&
                     Insert(pipeline, StagePosition::Tail,
@@ -208,7 +202,7 @@ ColorPipeline* MatrixShaperToPcs(ProfileHandle* profile)
     bool ok = Insert(pipeline, StagePosition::Tail, NewCurveSetStage(context, 3, curves)) &&
               Insert(pipeline, StagePosition::Tail,
                      NewMatrixStage(context, 3, 3, matrix, nullptr));
-    if (ok && GetProfilePcs(profile) == LabSpace)
+    if (ok && GetProfilePcs(profile) == SpaceSig::Lab)
         ok = Insert(pipeline, StagePosition::Tail, NewXyzToLabStage(context));
     return ok ? pipeline : Discard(pipeline);
 }
@@ -232,7 +226,7 @@ ColorPipeline* MatrixShaperFromPcs(ProfileHandle* profile)
     EngineContext* context = GetProfileContext(profile);
     ColorPipeline* pipeline = ok ? NewPipeline(context, 3, 3) : nullptr;
     ok = pipeline != nullptr;
-    if (ok && GetProfilePcs(profile) == LabSpace)
+    if (ok && GetProfilePcs(profile) == SpaceSig::Lab)
         ok = Insert(pipeline, StagePosition::Tail, NewLabToXyzStage(context));
     ok = ok &&
          Insert(pipeline, StagePosition::Tail, NewMatrixStage(context, 3, 3, matrix, nullptr)) &&
@@ -269,7 +263,7 @@ ColorPipeline* ReadInputPipeline(ProfileHandle* profile, uint32_t intent)
     const ColorSpaceCode pcs = GetProfilePcs(profile);
 
     // Named colours are stored with version-2 Lab; an XYZ PCS needs no fix.
-    if (IsNamedColorProfile(profile)) return ReadNamedColorPipeline(profile, true, pcs == LabSpace);
+    if (IsNamedColorProfile(profile)) return ReadNamedColorPipeline(profile, true, pcs == SpaceSig::Lab);
 
     if (intent <= 3) {
         if (HasTag(profile, DeviceToPcsFloatTags[intent]))
@@ -281,12 +275,12 @@ ColorPipeline* ReadInputPipeline(ProfileHandle* profile, uint32_t intent)
             bool isLut16 = false;
             ColorPipeline* pipeline = ReadLutTable(profile, tag, &isLut16);
             if (!pipeline) return nullptr;
-            if (!isLut16 || pcs != LabSpace) return pipeline;
-            return FixLabV2(pipeline, GetProfileContext(profile), space == LabSpace, true);
+            if (!isLut16 || pcs != SpaceSig::Lab) return pipeline;
+            return FixLabV2(pipeline, GetProfileContext(profile), space == SpaceSig::Lab, true);
         }
     }
 
-    if (space == GraySpace) return BuildGrayInputPipeline(profile);
+    if (space == SpaceSig::Gray) return BuildGrayInputPipeline(profile);
     return MatrixShaperToPcs(profile);
 }
 
@@ -306,13 +300,13 @@ ColorPipeline* ReadOutputPipeline(ProfileHandle* profile, uint32_t intent)
             bool isLut16 = false;
             ColorPipeline* pipeline = ReadLutTable(profile, tag, &isLut16);
             if (!pipeline) return nullptr;
-            if (pcs == LabSpace) UseTrilinearForClut(pipeline);
-            if (!isLut16 || pcs != LabSpace) return pipeline;
-            return FixLabV2(pipeline, GetProfileContext(profile), true, space == LabSpace);
+            if (pcs == SpaceSig::Lab) UseTrilinearForClut(pipeline);
+            if (!isLut16 || pcs != SpaceSig::Lab) return pipeline;
+            return FixLabV2(pipeline, GetProfileContext(profile), true, space == SpaceSig::Lab);
         }
     }
 
-    if (space == GraySpace) return BuildGrayOutputPipeline(profile);
+    if (space == SpaceSig::Gray) return BuildGrayOutputPipeline(profile);
     return MatrixShaperFromPcs(profile);
 }
 
@@ -323,7 +317,7 @@ ColorPipeline* ReadDeviceLinkPipeline(ProfileHandle* profile, uint32_t intent)
     const ColorSpaceCode pcs = GetProfilePcs(profile);
 
     if (IsNamedColorProfile(profile))
-        return ReadNamedColorPipeline(profile, false, space == LabSpace);
+        return ReadNamedColorPipeline(profile, false, space == SpaceSig::Lab);
 
     for (uint32_t tag : {DeviceToPcsFloatTags[intent], DeviceToPcsFloatTags[0]})
         if (HasTag(profile, tag)) return ReadFloatTable(profile, tag, space, pcs);
@@ -334,9 +328,9 @@ ColorPipeline* ReadDeviceLinkPipeline(ProfileHandle* profile, uint32_t intent)
     bool isLut16 = false;
     ColorPipeline* pipeline = ReadLutTable(profile, tag, &isLut16);
     if (!pipeline) return nullptr;
-    if (pcs == LabSpace) UseTrilinearForClut(pipeline);
+    if (pcs == SpaceSig::Lab) UseTrilinearForClut(pipeline);
     if (!isLut16) return pipeline;
-    return FixLabV2(pipeline, GetProfileContext(profile), space == LabSpace, pcs == LabSpace);
+    return FixLabV2(pipeline, GetProfileContext(profile), space == SpaceSig::Lab, pcs == SpaceSig::Lab);
 }
 
 }  // namespace cms

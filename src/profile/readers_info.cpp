@@ -7,20 +7,9 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t WhitePointTag = FourCC("wtpt");
-constexpr uint32_t AdaptationTag = FourCC("chad");
-constexpr uint32_t TechnologyTag = FourCC("tech");
-constexpr uint32_t DescriptionTag = FourCC("desc");
-constexpr uint32_t ManufacturerTag = FourCC("dmnd");
-constexpr uint32_t ModelTag = FourCC("dmdd");
-constexpr uint32_t CopyrightTag = FourCC("cprt");
-constexpr uint32_t SequenceTag = FourCC("pseq");
-constexpr uint32_t SequenceIdTag = FourCC("psid");
 constexpr uint32_t Version4 = 0x04000000u;
-constexpr ColorSpaceCode GraySpace = FourCC("GRAY");
-constexpr ColorSpaceCode RgbSpace = FourCC("RGB ");
-constexpr uint32_t MatrixShaperTags[6] = {FourCC("rXYZ"), FourCC("gXYZ"), FourCC("bXYZ"),
-                                          FourCC("rTRC"), FourCC("gTRC"), FourCC("bTRC")};
+constexpr uint32_t MatrixShaperTags[6] = {TagSig::RedColorant, TagSig::GreenColorant, TagSig::BlueColorant,
+                                          TagSig::RedTrc, TagSig::GreenTrc, TagSig::BlueTrc};
 
 // Version-2 display profiles were made relative to D50 whatever their
 // 'wtpt' says: their white is D50 and the 'wtpt' only tells the adaptation.
@@ -34,10 +23,10 @@ bool IsVersion2Display(ProfileHandle* profile)
 uint32_t InfoTag(uint32_t info)
 {
     switch (info) {
-    case InfoText::Description: return DescriptionTag;
-    case InfoText::Manufacturer: return ManufacturerTag;
-    case InfoText::Model: return ModelTag;
-    case InfoText::Copyright: return CopyrightTag;
+    case InfoText::Description: return TagSig::Description;
+    case InfoText::Manufacturer: return TagSig::Manufacturer;
+    case InfoText::Model: return TagSig::Model;
+    case InfoText::Copyright: return TagSig::Copyright;
     default: return 0;
     }
 }
@@ -71,9 +60,9 @@ bool ReadMediaWhite(XyzColor* out, ProfileHandle* profile)
 {
     if (!out || !profile) return false;
     *out = *D50WhitePointXyz();
-    if (!HasTag(profile, WhitePointTag) || IsVersion2Display(profile)) return true;
+    if (!HasTag(profile, TagSig::MediaWhitePoint) || IsVersion2Display(profile)) return true;
     // A 'wtpt' that cannot be read counts as absent.
-    if (const auto* white = static_cast<const XyzColor*>(LoadTag(profile, WhitePointTag)))
+    if (const auto* white = static_cast<const XyzColor*>(LoadTag(profile, TagSig::MediaWhitePoint)))
         *out = *white;
     return true;
 }
@@ -83,16 +72,16 @@ bool ReadAdaptationMatrix(Matrix3x3* out, ProfileHandle* profile)
     if (!out || !profile) return false;
     SetIdentityMatrix(out);
     // A 'chad' or 'wtpt' that cannot be read counts as absent.
-    if (HasTag(profile, AdaptationTag)) {
-        if (const auto* values = static_cast<const double*>(LoadTag(profile, AdaptationTag))) {
+    if (HasTag(profile, TagSig::ChromaticAdaptation)) {
+        if (const auto* values = static_cast<const double*>(LoadTag(profile, TagSig::ChromaticAdaptation))) {
             for (int row = 0; row < 3; ++row)
                 SetVector3(&out->v[row], values[row * 3], values[row * 3 + 1],
                            values[row * 3 + 2]);
             return true;
         }
     }
-    if (!IsVersion2Display(profile) || !HasTag(profile, WhitePointTag)) return true;
-    const auto* white = static_cast<const XyzColor*>(LoadTag(profile, WhitePointTag));
+    if (!IsVersion2Display(profile) || !HasTag(profile, TagSig::MediaWhitePoint)) return true;
+    const auto* white = static_cast<const XyzColor*>(LoadTag(profile, TagSig::MediaWhitePoint));
     if (!white) return true;
     Matrix3x3 adaptation;
     if (!ChromaticAdaptationMatrix(&adaptation, nullptr, white, D50WhitePointXyz())) return false;
@@ -121,13 +110,13 @@ ProfileSequenceDescription* DescribeProfileChain(EngineContext* context, uint32_
         entry.DeviceManufacturer = GetProfileManufacturer(profile);
         entry.DeviceModel = GetProfileModel(profile);
         entry.Technology = 0;
-        if (HasTag(profile, TechnologyTag)) {
-            const auto* technology = static_cast<const uint32_t*>(LoadTag(profile, TechnologyTag));
+        if (HasTag(profile, TagSig::Technology)) {
+            const auto* technology = static_cast<const uint32_t*>(LoadTag(profile, TagSig::Technology));
             if (technology) entry.Technology = *technology;
         }
-        if (!CopyTextTag(sequence->Context, profile, ManufacturerTag, &entry.Manufacturer) ||
-            !CopyTextTag(sequence->Context, profile, ModelTag, &entry.Model) ||
-            !CopyTextTag(sequence->Context, profile, DescriptionTag, &entry.Description)) {
+        if (!CopyTextTag(sequence->Context, profile, TagSig::Manufacturer, &entry.Manufacturer) ||
+            !CopyTextTag(sequence->Context, profile, TagSig::Model, &entry.Model) ||
+            !CopyTextTag(sequence->Context, profile, TagSig::Description, &entry.Description)) {
             DestroyProfileSequenceDescription(sequence);
             return nullptr;
         }
@@ -138,9 +127,9 @@ ProfileSequenceDescription* DescribeProfileChain(EngineContext* context, uint32_
 bool WriteSequenceTags(ProfileHandle* profile, const ProfileSequenceDescription* sequence)
 {
     if (!profile || !sequence) return false;
-    if (!StoreTag(profile, SequenceTag, sequence)) return false;
+    if (!StoreTag(profile, TagSig::ProfileSequence, sequence)) return false;
     if (GetProfileVersionWord(profile) >= Version4)
-        return StoreTag(profile, SequenceIdTag, sequence);
+        return StoreTag(profile, TagSig::ProfileSequenceId, sequence);
     return true;
 }
 
@@ -196,8 +185,8 @@ bool HasMatrixShaper(ProfileHandle* profile)
 {
     if (!profile) return false;
     switch (GetProfileColorSpace(profile)) {
-    case GraySpace: return HasTag(profile, FourCC("kTRC"));
-    case RgbSpace:
+    case SpaceSig::Gray: return HasTag(profile, TagSig::GrayTrc);
+    case SpaceSig::Rgb:
         for (uint32_t tag : MatrixShaperTags)
             if (!HasTag(profile, tag)) return false;
         return true;

@@ -7,16 +7,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeXyz = FourCC("XYZ ");
-constexpr uint32_t TypeCurve = FourCC("curv");
-constexpr uint32_t TypeParametric = FourCC("para");
-constexpr uint32_t TypeLut8 = FourCC("mft1");
-constexpr uint32_t TypeLut16 = FourCC("mft2");
-constexpr uint32_t TypeLutAtoB = FourCC("mAB ");
-constexpr uint32_t TypeLutBtoA = FourCC("mBA ");
-constexpr uint32_t TypeText = FourCC("text");
-constexpr uint32_t TypeDescription = FourCC("desc");
-constexpr uint32_t TypeMultiLocalized = FourCC("mluc");
 
 // Decide rules switch encodings at version 4.0.
 constexpr double Version4 = 4.0;
@@ -41,13 +31,13 @@ constexpr TagRule Rule1(const char (&tag)[5], uint32_t elements, const char (&ty
     return Rule(tag, elements, FourCC(type), 0, 0, 1, nullptr);
 }
 
-#define LUT_A2B(tag) Rule(tag, 1, TypeLut16, TypeLutAtoB, TypeLut8, 3, DecideDeviceToPcsLutType)
-#define LUT_B2A(tag) Rule(tag, 1, TypeLut16, TypeLutBtoA, TypeLut8, 3, DecidePcsToDeviceLutType)
-#define COLORANT(tag) Rule(tag, 1, TypeXyz, LegacyXyzType, 0, 2, DecideXyzType)
-#define WHITE(tag) Rule(tag, 1, TypeXyz, LegacyXyzType, 0, 2, nullptr)
-#define TRC(tag) Rule(tag, 1, TypeCurve, TypeParametric, LegacyCurveType, 3, DecideCurveType)
+#define LUT_A2B(tag) Rule(tag, 1, TypeSig::Lut16, TypeSig::LutAtoB, TypeSig::Lut8, 3, DecideDeviceToPcsLutType)
+#define LUT_B2A(tag) Rule(tag, 1, TypeSig::Lut16, TypeSig::LutBtoA, TypeSig::Lut8, 3, DecidePcsToDeviceLutType)
+#define COLORANT(tag) Rule(tag, 1, TypeSig::Xyz, LegacyXyzType, 0, 2, DecideXyzType)
+#define WHITE(tag) Rule(tag, 1, TypeSig::Xyz, LegacyXyzType, 0, 2, nullptr)
+#define TRC(tag) Rule(tag, 1, TypeSig::Curve, TypeSig::ParametricCurve, LegacyCurveType, 3, DecideCurveType)
 #define DESCRIPTION(tag) \
-    Rule(tag, 1, TypeDescription, TypeMultiLocalized, TypeText, 3, DecideDescriptionType)
+    Rule(tag, 1, TypeSig::TextDescription, TypeSig::MultiLocalizedUnicode, TypeSig::Text, 3, DecideDescriptionType)
 
 constexpr TagRule BuiltinRules[] = {
     LUT_A2B("A2B0"), LUT_A2B("A2B1"), LUT_A2B("A2B2"),
@@ -57,14 +47,14 @@ constexpr TagRule BuiltinRules[] = {
     WHITE("wtpt"), WHITE("bkpt"),
     Rule1("lumi", 1, "XYZ "),
     TRC("rTRC"), TRC("gTRC"), TRC("bTRC"),
-    Rule("kTRC", 1, TypeCurve, TypeParametric, 0, 2, DecideCurveType),
+    Rule("kTRC", 1, TypeSig::Curve, TypeSig::ParametricCurve, 0, 2, DecideCurveType),
     Rule1("calt", 1, "dtim"), Rule1("dtim", 1, "dtim"),
     Rule1("targ", 1, "text"),
     Rule1("chad", 9, "sf32"), Rule1("arts", 9, "sf32"),
     Rule1("chrm", 1, "chrm"),
     Rule1("clro", 1, "clro"),
     Rule1("clrt", 1, "clrt"), Rule1("clot", 1, "clrt"),
-    Rule("cprt", 1, TypeText, TypeMultiLocalized, TypeDescription, 3, DecideCopyrightType),
+    Rule("cprt", 1, TypeSig::Text, TypeSig::MultiLocalizedUnicode, TypeSig::TextDescription, 3, DecideCopyrightType),
     DESCRIPTION("desc"), DESCRIPTION("dmnd"), DESCRIPTION("dmdd"), DESCRIPTION("vued"),
     Rule1("scrd", 1, "desc"),
     Rule1("dscm", 1, "mluc"),
@@ -124,7 +114,7 @@ uint32_t DecideLutType(double iccVersion, const void* pipeline, uint32_t version
 {
     if (iccVersion >= Version4) return version4Type;
     const auto* lut = static_cast<const ColorPipeline*>(pipeline);
-    return (lut && lut->SaveAs8Bit) ? TypeLut8 : TypeLut16;
+    return (lut && lut->SaveAs8Bit) ? TypeSig::Lut8 : TypeSig::Lut16;
 }
 
 }  // namespace
@@ -191,35 +181,35 @@ uint32_t DecideRuleType(const TagRule* rule, double iccVersion, const void* obje
 
 uint32_t DecideDeviceToPcsLutType(double iccVersion, const void* pipeline)
 {
-    return DecideLutType(iccVersion, pipeline, TypeLutAtoB);
+    return DecideLutType(iccVersion, pipeline, TypeSig::LutAtoB);
 }
 
 uint32_t DecidePcsToDeviceLutType(double iccVersion, const void* pipeline)
 {
-    return DecideLutType(iccVersion, pipeline, TypeLutBtoA);
+    return DecideLutType(iccVersion, pipeline, TypeSig::LutBtoA);
 }
 
 uint32_t DecideXyzType(double, const void*)
 {
-    return TypeXyz;
+    return TypeSig::Xyz;
 }
 
 // A single formula segment of types 1..5 is exactly what 'para' can hold.
 uint32_t DecideCurveType(double iccVersion, const void* curve)
 {
-    if (iccVersion < Version4) return TypeCurve;
+    if (iccVersion < Version4) return TypeSig::Curve;
     const int32_t type = GetCurveParametricType(static_cast<const ToneCurve*>(curve));
-    return (type >= 1 && type <= 5) ? TypeParametric : TypeCurve;
+    return (type >= 1 && type <= 5) ? TypeSig::ParametricCurve : TypeSig::Curve;
 }
 
 uint32_t DecideCopyrightType(double iccVersion, const void*)
 {
-    return iccVersion >= Version4 ? TypeMultiLocalized : TypeText;
+    return iccVersion >= Version4 ? TypeSig::MultiLocalizedUnicode : TypeSig::Text;
 }
 
 uint32_t DecideDescriptionType(double iccVersion, const void*)
 {
-    return iccVersion >= Version4 ? TypeMultiLocalized : TypeDescription;
+    return iccVersion >= Version4 ? TypeSig::MultiLocalizedUnicode : TypeSig::TextDescription;
 }
 
 uint32_t GridSizeChecked(uint32_t n, uint32_t a, uint32_t b)

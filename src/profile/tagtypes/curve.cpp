@@ -1,7 +1,7 @@
 // The tone-curve tag types: 'curv' (a gamma or a 16-bit table; also read
 // under its legacy numeric signature) and 'para' (one formula of types 1..5).
 // Both hold a ToneCurve in memory.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cmath>
 

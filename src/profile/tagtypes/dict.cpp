@@ -6,7 +6,7 @@
 // The dictionary lists its entries in the order of the file's records, and
 // a copy keeps the order, so that reading, storing and writing a dictionary
 // never shuffles it.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 namespace cms {
 

@@ -3,7 +3,7 @@
 //          pointers (red, green, blue), stored as tables or as formulas;
 //   'MHC2' a display's hardware calibration (curves, luminance range and a
 //          3x4 matrix), held as an Mhc2Record.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cmath>
 #include <cstring>

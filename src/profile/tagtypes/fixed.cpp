@@ -6,7 +6,7 @@
 //   'meas' MeasurementRecord    'view' ViewingConditions
 //   'data' DataBlock            'cicp' VideoSignalCode
 //   'scrn' ScreeningRecord
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cmath>
 #include <cstring>

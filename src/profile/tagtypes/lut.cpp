@@ -7,7 +7,7 @@
 // Every size in these bodies comes from the file. Before a table is
 // allocated, the bytes it needs are counted in 64 bits and compared with what
 // is left of the tag, so a small tag can never ask for a large table.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <initializer_list>
 
@@ -15,8 +15,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeCurve = FourCC("curv");
-constexpr uint32_t TypeParametric = FourCC("para");
 
 // The channel counts an 'mft1'/'mft2' header may name; the pipeline itself
 // holds fewer (PipelineChannelLimit).
@@ -517,7 +515,7 @@ PipelineStage* ReadAbCurves(TagTypeOps* self, ProfileStream* stream, const TagSp
             ok = false;
             break;
         }
-        if (type != TypeCurve && type != TypeParametric) {
+        if (type != TypeSig::Curve && type != TypeSig::ParametricCurve) {
             ReportError(context, ErrorCode::Unsupported, "Unknown curve type '%s'",
                         SignatureText(type).Text);
             ok = false;
@@ -717,10 +715,10 @@ bool MatchAbShape(const ColorPipeline* lut, bool aToB, AbParts* p)
 // formulas it can hold (its writer refuses the rest).
 uint32_t AbCurveType(const ToneCurve* curve)
 {
-    if (curve->SegmentCount == 0) return TypeCurve;
-    if (curve->SegmentCount == 3 && curve->Segments[1].Type == 0) return TypeCurve;
-    if (curve->Segments[0].Type < 0) return TypeCurve;
-    return TypeParametric;
+    if (curve->SegmentCount == 0) return TypeSig::Curve;
+    if (curve->SegmentCount == 3 && curve->Segments[1].Type == 0) return TypeSig::Curve;
+    if (curve->Segments[0].Type < 0) return TypeSig::Curve;
+    return TypeSig::ParametricCurve;
 }
 
 bool WriteAbCurves(TagTypeOps* self, ProfileStream* stream, const PipelineStage* stage)

@@ -9,7 +9,7 @@
 // the file and are checked against the tag (elements) or the element (the
 // curves of a 'cvst') before they are followed, and every table is counted
 // against the bytes that remain before it is allocated.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cmath>
 

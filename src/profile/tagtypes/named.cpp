@@ -1,7 +1,7 @@
 // The named-colour tag types, both held in memory as a NamedColorList:
 //   'clrt' a colorant table (names and PCS values, no device values),
 //   'ncl2' named colours with a prefix, a suffix, PCS and device values.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 //   'psid' per profile its ID and description, found through a position
 //          table.
 // Also the position tables that 'psid' and the multi-process elements use.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 namespace cms {
 

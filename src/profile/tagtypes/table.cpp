@@ -5,7 +5,7 @@
 // mpe.cpp) defines the TagTypeHandlers records that internal.h declares for
 // it; the rows below point at them. A row without
 // routines (the 'bACS'/'eACS' stages) fails cleanly where it is used.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <array>
 

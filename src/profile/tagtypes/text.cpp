@@ -3,7 +3,7 @@
 //   optional Unicode form and a ScriptCode part), 'mluc' texts per language
 //   and country, 'crdi' the five counted texts of the CRD information.
 // Also the embedded texts that profile-sequence bodies carry.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <cstring>
 
@@ -11,9 +11,6 @@ namespace cms {
 
 namespace {
 
-constexpr uint32_t TypeText = FourCC("text");
-constexpr uint32_t TypeDescription = FourCC("desc");
-constexpr uint32_t TypeMultiLocalized = FourCC("mluc");
 
 constexpr uint32_t TypeBaseBytes = 8;
 constexpr char NoCode[3] = {0, 0, 0};
@@ -412,13 +409,13 @@ bool ReadEmbeddedText(TagTypeOps* self, ProfileStream* stream, MultiLocalizedUni
     const uint32_t bodySize = sizeLimit - TypeBaseBytes;
     MultiLocalizedUnicode* list = nullptr;
     switch (type) {
-        case TypeDescription:
+        case TypeSig::TextDescription:
             list = ReadDescriptionBody(self->Context, stream, bodySize);
             break;
-        case TypeMultiLocalized:
+        case TypeSig::MultiLocalizedUnicode:
             list = ReadMultiLocalizedBody(self->Context, stream, bodySize);
             break;
-        case TypeText:
+        case TypeSig::Text:
             list = ReadTextBody(self->Context, stream, bodySize);
             break;
         default:
@@ -434,9 +431,9 @@ bool WriteEmbeddedText(TagTypeOps* self, ProfileStream* stream, const MultiLocal
 {
     if (!self || !stream) return false;
     if (self->IccVersion >= FirstVersion4)
-        return WriteTypeSignature(stream, TypeMultiLocalized) &&
+        return WriteTypeSignature(stream, TypeSig::MultiLocalizedUnicode) &&
                WriteMultiLocalizedBody(stream, text);
-    return WriteTypeSignature(stream, TypeDescription) &&
+    return WriteTypeSignature(stream, TypeSig::TextDescription) &&
            WriteDescriptionBody(self->Context, stream, text, false);
 }
 

@@ -1,6 +1,6 @@
 // The 'bfd ' tag type: under-colour removal and black generation, two 16-bit
 // tables and a description, held in memory as a UcrBgRecord.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 namespace cms {
 

@@ -1,6 +1,6 @@
 // The 'XYZ ' tag type (also read under its legacy numeric signature): one
 // XYZ number of three s15Fixed16 values, held in memory as an XyzColor.
-#include "internal.h"
+#include "profile/tagtypes/handlers.h"
 
 namespace cms {
 

@@ -4,6 +4,7 @@
 // the same, then it is changed through the setters and saved again, and a
 // new document is built from it through the public operations only.
 #include "fuzz_support.h"
+#include "cgats/document.h"
 
 #include <cmath>
 #include <cstdio>

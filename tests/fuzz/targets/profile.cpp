@@ -238,20 +238,20 @@ void WalkDictionary(const Run& run, const Dictionary* dictionary)
 std::vector<uint8_t> WalkObject(const Run& run, uint32_t tag, uint32_t type, const void* object)
 {
     switch (type) {
-    case FourCC("curv"):
-    case FourCC("para"):
+    case TypeSig::Curve:
+    case TypeSig::ParametricCurve:
     case LegacyCurveType:
         EvaluateCurve(static_cast<const ToneCurve*>(object));
         break;
-    case FourCC("mft1"):
-    case FourCC("mft2"):
-    case FourCC("mAB "):
-    case FourCC("mBA "):
-    case FourCC("mpet"):
+    case TypeSig::Lut8:
+    case TypeSig::Lut16:
+    case TypeSig::LutAtoB:
+    case TypeSig::LutBtoA:
+    case TypeSig::MultiProcessElement:
         return EvaluatePipeline(run, static_cast<const ColorPipeline*>(object));
     case FourCC("text"):
     case FourCC("desc"):
-    case FourCC("mluc"):
+    case TypeSig::MultiLocalizedUnicode:
     case FourCC("crdi"):
         WalkText(run, static_cast<const MultiLocalizedUnicode*>(object));
         break;
@@ -368,7 +368,7 @@ std::vector<TagSummary> LoadEveryTag(const Run& run, ProfileHandle* profile)
         tags.push_back(
             {tag, slot.LinkedTo, slot.Size, object ? type : 0, object != nullptr, computed});
     }
-    for (uint32_t absent : {0u, FourCC("zzzz"), FourCC("A2B0"), FourCC("ncl2")})
+    for (uint32_t absent : {0u, FourCC("zzzz"), TagSig::AToB0, FourCC("ncl2")})
         if (!HasTag(profile, absent))
             FUZZ_CHECK(!LoadTag(profile, absent) && StoredTagType(profile, absent) == 0,
                        "an absent tag loads");
@@ -566,7 +566,7 @@ void Change(const Run& run, ProfileHandle* profile, const std::vector<TagSummary
         const void* object = LoadTag(profile, t.Signature);
         run.Check(object != nullptr, "a loaded tag vanished", t.Signature);
         if (!object) continue;
-        if (i < original.size() && original[i].Type == FourCC("mft1")) {
+        if (i < original.size() && original[i].Type == TypeSig::Lut8) {
             Pipeline eightBit(CopyPipeline(static_cast<const ColorPipeline*>(object)));
             run.Check(eightBit != nullptr, "an 8-bit LUT cannot be copied", t.Signature);
             if (!eightBit) continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "test_support.h"
+#include "cgats/document.h"
 
 #include <atomic>
 #include <cstdlib>

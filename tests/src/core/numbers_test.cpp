@@ -296,7 +296,7 @@ TEST(BigEndianIo, EveryValueRoundTripsThroughMemory)
         bool ok = WriteBeU8(s, 0x80) && WriteBeU16(s, 0xBEEF) && WriteBeU32(s, 0xCAFEF00Du) &&
                   WriteBeU64(s, 0xFEDCBA9876543210ull) && WriteBeS15Fixed16(s, -2.25) &&
                   WriteBeXyz(s, &xyz) && WriteBeU16Array(s, 3, array) &&
-                  WriteTypeSignature(s, FourCC("mluc"));
+                  WriteTypeSignature(s, TypeSig::MultiLocalizedUnicode);
         for (float f : floats) ok = ok && WriteBeFloat32(s, f);
         return ok;
     });
@@ -328,7 +328,7 @@ TEST(BigEndianIo, EveryValueRoundTripsThroughMemory)
     EXPECT_EQ(back.Z, 32767.0);
     EXPECT_TRUE(ReadBeU16Array(in, 3, backArray));
     EXPECT_EQ(std::memcmp(backArray, array, sizeof array), 0);
-    EXPECT_EQ(ReadTypeSignature(in), FourCC("mluc"));
+    EXPECT_EQ(ReadTypeSignature(in), TypeSig::MultiLocalizedUnicode);
     for (float f : floats) {
         float got = 42.0f;
         EXPECT_TRUE(ReadBeFloat32(in, &got)) << f;

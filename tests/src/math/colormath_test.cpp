@@ -654,16 +654,16 @@ TEST(ColorSpaceTables, PixelTypeToColorSpace)
         uint32_t space;
     } cases[] = {
         {0, 0},
-        {1, FourCC("GRAY")},
-        {2, FourCC("RGB ")},
-        {3, FourCC("GRAY")},
-        {4, FourCC("RGB ")},
-        {5, FourCC("CMY ")},
-        {6, FourCC("CMYK")},
+        {1, SpaceSig::Gray},
+        {2, SpaceSig::Rgb},
+        {3, SpaceSig::Gray},
+        {4, SpaceSig::Rgb},
+        {5, SpaceSig::Cmy},
+        {6, SpaceSig::Cmyk},
         {7, FourCC("YCbr")},
         {8, FourCC("Luv ")},
         {9, FourCC("XYZ ")},
-        {10, FourCC("Lab ")},
+        {10, SpaceSig::Lab},
         {11, FourCC("LuvK")},
         {12, FourCC("HSV ")},
         {13, FourCC("HLS ")},
@@ -672,7 +672,7 @@ TEST(ColorSpaceTables, PixelTypeToColorSpace)
         {23, FourCC("MCH9")},
         {24, FourCC("MCHA")},
         {29, FourCC("MCHF")},
-        {30, FourCC("Lab ")},
+        {30, SpaceSig::Lab},
         {31, 0},
         {0xFFFFFFFFu, 0},
     };
@@ -685,8 +685,8 @@ TEST(ColorSpaceTables, ColorSpaceToPixelTypeIsDeliberatelyAsymmetric)
         uint32_t space;
         PixelColorSpace type;
     } cases[] = {
-        {FourCC("GRAY"), 3}, {FourCC("RGB "), 4},  {FourCC("CMY "), 5},  {FourCC("CMYK"), 6},
-        {FourCC("YCbr"), 7}, {FourCC("Luv "), 8},  {FourCC("XYZ "), 9},  {FourCC("Lab "), 10},
+        {SpaceSig::Gray, 3}, {SpaceSig::Rgb, 4},  {SpaceSig::Cmy, 5},  {SpaceSig::Cmyk, 6},
+        {FourCC("YCbr"), 7}, {FourCC("Luv "), 8},  {FourCC("XYZ "), 9},  {SpaceSig::Lab, 10},
         {FourCC("LuvK"), 11}, {FourCC("HSV "), 12}, {FourCC("HLS "), 13}, {FourCC("Yxy "), 14},
         {FourCC("MCH1"), 15}, {FourCC("1CLR"), 15}, {FourCC("MCH9"), 23}, {FourCC("9CLR"), 23},
         {FourCC("MCHA"), 24}, {FourCC("ACLR"), 24}, {FourCC("MCHF"), 29}, {FourCC("FCLR"), 29},

@@ -91,12 +91,12 @@ TEST(BuiltinProfiles, SrgbSavedHasTheTagsInOrderWithSharedCurves)
 
     ProfilePtr reopened = OpenProfileMemory(bytes);
     ASSERT_NE(reopened, nullptr);
-    const auto* white = static_cast<const XyzColor*>(LoadTag(reopened.get(), FourCC("wtpt")));
+    const auto* white = static_cast<const XyzColor*>(LoadTag(reopened.get(), TagSig::MediaWhitePoint));
     ASSERT_NE(white, nullptr);
     EXPECT_NEAR(white->X, D50X, 1e-4);
     EXPECT_NEAR(white->Y, D50Y, 1e-4);
     EXPECT_NEAR(white->Z, D50Z, 1e-4);
-    const auto* curve = static_cast<const ToneCurve*>(LoadTag(reopened.get(), FourCC("rTRC")));
+    const auto* curve = static_cast<const ToneCurve*>(LoadTag(reopened.get(), TagSig::RedTrc));
     ASSERT_NE(curve, nullptr);
     EXPECT_NEAR(EvaluateCurveFloat(curve, 0.5f), 0.21404f, 1e-4);
     EXPECT_NEAR(EvaluateCurveFloat(curve, 0.02f), 0.02f / 12.92f, 1e-5);
@@ -110,7 +110,7 @@ TEST(BuiltinProfiles, SrgbTextsReadBackForAnyLanguage)
     const auto* desc =
         static_cast<const MultiLocalizedUnicode*>(LoadTag(profile.get(), FourCC("desc")));
     const auto* cprt =
-        static_cast<const MultiLocalizedUnicode*>(LoadTag(profile.get(), FourCC("cprt")));
+        static_cast<const MultiLocalizedUnicode*>(LoadTag(profile.get(), TagSig::Copyright));
     ASSERT_NE(desc, nullptr);
     ASSERT_NE(cprt, nullptr);
     EXPECT_EQ(desc->Count, 1u);
@@ -210,7 +210,7 @@ TEST(BuiltinProfiles, GrayWithoutWhiteOrCurveHasOnlyItsTexts)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(TagOrder(Directory(SaveBytes(empty.get()))),
               (std::vector<std::string>{"desc", "cprt"}));
-    EXPECT_EQ(GetProfileColorSpace(empty.get()), FourCC("GRAY"));
+    EXPECT_EQ(GetProfileColorSpace(empty.get()), SpaceSig::Gray);
     EXPECT_EQ(GetProfilePcs(empty.get()), FourCC("XYZ "));
 
     const XyYColor d65 = {0.3127, 0.3290, 1.0};
@@ -218,7 +218,7 @@ TEST(BuiltinProfiles, GrayWithoutWhiteOrCurveHasOnlyItsTexts)
     ProfilePtr full(BuildGrayProfile(&d65, gamma.get()));
     EXPECT_EQ(TagOrder(Directory(SaveBytes(full.get()))),
               (std::vector<std::string>{"desc", "cprt", "wtpt", "kTRC"}));
-    const auto* white = static_cast<const XyzColor*>(LoadTag(full.get(), FourCC("wtpt")));
+    const auto* white = static_cast<const XyzColor*>(LoadTag(full.get(), TagSig::MediaWhitePoint));
     ASSERT_NE(white, nullptr);
     EXPECT_NEAR(white->X, 0.3127 / 0.3290, 1e-9);  // the white itself, not D50
     EXPECT_NEAR(white->Z, (1 - 0.3127 - 0.3290) / 0.3290, 1e-9);
@@ -309,9 +309,9 @@ TEST_P(BuiltinIdentity, PassesValuesThroughUnchanged)
 INSTANTIATE_TEST_SUITE_P(
     BuiltinProfiles, BuiltinIdentity,
     ::testing::Values(
-        IdentityCase{"LabV2", LabV2, 0x02100000u, FourCC("Lab "), "Lab identity built-in", "mft2"},
-        IdentityCase{"LabV4", LabV4, 0x04400000u, FourCC("Lab "), "Lab identity built-in", "mAB "},
-        IdentityCase{"LabV4FromD65", LabV4D65, 0x04400000u, FourCC("Lab "),
+        IdentityCase{"LabV2", LabV2, 0x02100000u, SpaceSig::Lab, "Lab identity built-in", "mft2"},
+        IdentityCase{"LabV4", LabV4, 0x04400000u, SpaceSig::Lab, "Lab identity built-in", "mAB "},
+        IdentityCase{"LabV4FromD65", LabV4D65, 0x04400000u, SpaceSig::Lab,
                      "Lab identity built-in", "mAB "},
         IdentityCase{"Xyz", XyzIdentity, 0x04400000u, FourCC("XYZ "), "XYZ identity built-in",
                      "mAB "}),
@@ -345,7 +345,7 @@ std::vector<uint16_t> InkNode(const ColorPipeline* pipeline, uint32_t c, uint32_
 TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
 {
     ReportCollector reports(nullptr);
-    ProfilePtr built(BuildInkLimitingLink(FourCC("CMYK"), 300.0));
+    ProfilePtr built(BuildInkLimitingLink(SpaceSig::Cmyk, 300.0));
     ASSERT_NE(built, nullptr);
     EXPECT_TRUE(reports.empty());
     const std::vector<uint8_t> bytes = SaveBytes(built.get());
@@ -355,11 +355,11 @@ TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
     ProfilePtr profile = OpenProfileMemory(bytes);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(GetProfileDeviceClass(profile.get()), ProfileClass::Link);
-    EXPECT_EQ(GetProfileColorSpace(profile.get()), FourCC("CMYK"));
-    EXPECT_EQ(GetProfilePcs(profile.get()), FourCC("CMYK"));
+    EXPECT_EQ(GetProfileColorSpace(profile.get()), SpaceSig::Cmyk);
+    EXPECT_EQ(GetProfilePcs(profile.get()), SpaceSig::Cmyk);
 
     // The grid, read back from the saved table.
-    const auto* table = static_cast<const ColorPipeline*>(LoadTag(profile.get(), FourCC("A2B0")));
+    const auto* table = static_cast<const ColorPipeline*>(LoadTag(profile.get(), TagSig::AToB0));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(CountStages(table), 3u);
     EXPECT_EQ(InkNode(table, 16, 16, 16, 16), (std::vector<uint16_t>{43690, 43690, 43690, 65535}));
@@ -377,7 +377,7 @@ TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
 
 TEST(BuiltinProfiles, InkLimitingCarriesItsSequence)
 {
-    ProfilePtr built(BuildInkLimitingLink(FourCC("CMYK"), 250.0));
+    ProfilePtr built(BuildInkLimitingLink(SpaceSig::Cmyk, 250.0));
     ProfilePtr profile = OpenProfileMemory(SaveBytes(built.get()));
     ASSERT_NE(profile, nullptr);
     for (const char* tag : {"pseq", "psid"}) {
@@ -402,7 +402,7 @@ TEST(BuiltinProfiles, InkLimitingCarriesItsSequence)
 TEST(BuiltinProfiles, InkLimitingRefusesOtherSpaces)
 {
     ReportCollector reports(nullptr);
-    EXPECT_EQ(ProfilePtr(BuildInkLimitingLink(FourCC("RGB "), 300.0)), nullptr);
+    EXPECT_EQ(ProfilePtr(BuildInkLimitingLink(SpaceSig::Rgb, 300.0)), nullptr);
     EXPECT_EQ(reports.lastCode(), ErrorCode::ColorSpaceMismatch);
     EXPECT_EQ(reports.last(), "InkLimiting: Only CMYK currently supported");
 }
@@ -424,11 +424,11 @@ TEST_P(InkLimitClamp, OutOfRangeLimitsAreReportedAndClamped)
     const LimitCase& c = GetParam();
     test::ScopedContext context;
     ReportCollector reports(context);
-    ProfilePtr profile(InkLimiting(context, FourCC("CMYK"), c.requested));
+    ProfilePtr profile(InkLimiting(context, SpaceSig::Cmyk, c.requested));
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(reports.lastCode(), ErrorCode::OutOfRange);
     EXPECT_EQ(reports.last(), "InkLimiting: Limit should be between 1..400");
-    const auto* table = static_cast<const ColorPipeline*>(LoadTag(profile.get(), FourCC("A2B0")));
+    const auto* table = static_cast<const ColorPipeline*>(LoadTag(profile.get(), TagSig::AToB0));
     ASSERT_NE(table, nullptr);
     // Full coverage is 400 %: a 400 % limit leaves it, a 1 % limit takes all
     // colour ink away (black alone already exceeds it).
@@ -472,7 +472,7 @@ TEST(BuiltinProfiles, BuildersInAContextAllocateThereAndNeverLeak)
               }),
               5);
     EXPECT_GT(test::WalkAllocationFailures([&]() {
-                  return ProfilePtr(InkLimiting(budget, FourCC("CMYK"), 280.0)) != nullptr;
+                  return ProfilePtr(InkLimiting(budget, SpaceSig::Cmyk, 280.0)) != nullptr;
               }),
               5);
     test::WalkAllocationFailures([&]() {

@@ -17,11 +17,11 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Wtpt = FourCC("wtpt");
+constexpr uint32_t Wtpt = TagSig::MediaWhitePoint;
 constexpr uint32_t Bkpt = FourCC("bkpt");
-constexpr uint32_t RXyz = FourCC("rXYZ");
-constexpr uint32_t GXyz = FourCC("gXYZ");
-constexpr uint32_t BXyz = FourCC("bXYZ");
+constexpr uint32_t RXyz = TagSig::RedColorant;
+constexpr uint32_t GXyz = TagSig::GreenColorant;
+constexpr uint32_t BXyz = TagSig::BlueColorant;
 constexpr uint32_t Lumi = FourCC("lumi");
 constexpr uint32_t Private = FourCC("priv");
 constexpr uint32_t XyzType = FourCC("XYZ ");
@@ -259,8 +259,8 @@ TEST(ProfileSave, ResaveRewritesTheHeaderAndCopiesUntouchedBodies)
 {
     IccImage image(3, 0x04300000u, FourCC("prtr"));
     image.Put32(4, FourCC("ADBE"));
-    image.Put32(16, FourCC("CMYK"));
-    image.Put32(20, FourCC("Lab "));
+    image.Put32(16, SpaceSig::Cmyk);
+    image.Put32(20, SpaceSig::Lab);
     const uint8_t date[12] = {0x07, 0xE6, 0, 3, 0, 14, 0, 15, 0, 9, 0, 26};
     std::memcpy(&image.bytes[24], date, 12);
     image.Put32(40, FourCC("APPL"));
@@ -532,7 +532,7 @@ TEST(ProfileTags, SharedBodiesBecomeLinksOnlyBetweenEqualRules)
     image.SetEntry(2, Wtpt, xyz, 20);
     image.SetEntry(3, Lumi, xyz, 20);  // 'XYZ ' only: another rule
     const uint32_t text = image.AddTag(4, FourCC("desc"), {'d', 'e', 's', 'c', 0, 0, 0, 0, 1});
-    image.SetEntry(5, FourCC("cprt"), text, 9);  // same types, another order
+    image.SetEntry(5, TagSig::Copyright, text, 9);  // same types, another order
     image.AddTag(6, BXyz, XyzBody(7, 8, 9));
 
     ProfilePtr p = OpenProfileMemory(image.bytes);
@@ -558,7 +558,7 @@ TEST(ProfileTags, SharedBodiesBecomeLinksOnlyBetweenEqualRules)
         EXPECT_EQ(FindEntry(out, linked)->Size, r->Size) << Text(linked);
     }
     EXPECT_NE(FindEntry(out, Lumi)->Offset, r->Offset);
-    EXPECT_NE(FindEntry(out, FourCC("cprt"))->Offset, FindEntry(out, FourCC("desc"))->Offset);
+    EXPECT_NE(FindEntry(out, TagSig::Copyright)->Offset, FindEntry(out, FourCC("desc"))->Offset);
 }
 
 TEST(ProfileTags, DeletingMissingAndPresentTags)
@@ -688,7 +688,7 @@ TEST(ProfileTags, FailedLoadsReportAndLetTheNextLoadTryAgain)
     std::vector<uint8_t> truncated = XyzBody(1, 2, 3);
     truncated.resize(10);
     const Case cases[] = {
-        {"type not allowed", Wtpt, XyzBody(1, 2, 3, FourCC("curv")), 0, ""},
+        {"type not allowed", Wtpt, XyzBody(1, 2, 3, TypeSig::Curve), 0, ""},
         {"type signature 0", Wtpt, XyzBody(1, 2, 3, 0), 0, ""},
         {"smaller than a type base", Wtpt, XyzBody(1, 2, 3), 4, ""},
         {"body cut short", Wtpt, truncated, 0, "Corrupted tag 'wtpt'"},
@@ -723,7 +723,7 @@ TEST(ProfileTags, ATypeWithoutRoutinesFailsCleanly)
     empty.Handler.Signature = FourCC("XYZ ");
     ScopedContext context(&empty.Base);
     ASSERT_NE(context.context, nullptr);
-    const uint32_t tag = FourCC("wtpt");
+    const uint32_t tag = TagSig::MediaWhitePoint;
 
     IccImage image(1);
     std::vector<uint8_t> body(20, 0);

@@ -14,11 +14,11 @@ namespace {
 
 using namespace test;
 
-constexpr ColorSpaceCode Rgb = FourCC("RGB ");
-constexpr ColorSpaceCode Lab = FourCC("Lab ");
+constexpr ColorSpaceCode Rgb = SpaceSig::Rgb;
+constexpr ColorSpaceCode Lab = SpaceSig::Lab;
 constexpr ColorSpaceCode Xyz = FourCC("XYZ ");
-constexpr ColorSpaceCode Gray = FourCC("GRAY");
-constexpr ColorSpaceCode Cmyk = FourCC("CMYK");
+constexpr ColorSpaceCode Gray = SpaceSig::Gray;
+constexpr ColorSpaceCode Cmyk = SpaceSig::Cmyk;
 
 ProfilePtr NewProfile(double version, ProfileClass deviceClass, ColorSpaceCode space,
                       ColorSpaceCode pcs, EngineContext* context = nullptr)
@@ -198,8 +198,8 @@ TEST(Readers, ReturnsACopyAndLeavesTheTagUnchanged)
 {
     ProfilePtr profile = NewProfile(2.1, ProfileClass::Input, Lab, Lab);
     PipelinePtr marker = MarkerPipeline(3, 3, 0.25);
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("A2B0"), marker.get()));
-    const auto* tag = static_cast<const ColorPipeline*>(LoadTag(profile.get(), FourCC("A2B0")));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::AToB0, marker.get()));
+    const auto* tag = static_cast<const ColorPipeline*>(LoadTag(profile.get(), TagSig::AToB0));
     ASSERT_NE(tag, nullptr);
     const PipelineStage* tagStage = GetFirstStage(tag);
 
@@ -224,8 +224,8 @@ TEST(Readers, TagThatCannotBeLoadedGivesNullInsteadOfAFallback)
     PipelinePtr table(NewPipeline(nullptr, 3, 3));
     ASSERT_TRUE(
         InsertStage(table.get(), StagePosition::Tail, NewIdentityCurveSetStage(nullptr, 3)));
-    ASSERT_TRUE(StoreTag(shaper.get(), FourCC("A2B0"), table.get()));
-    ProfilePtr broken = WithUnreadableTag(shaper.get(), FourCC("A2B0"));
+    ASSERT_TRUE(StoreTag(shaper.get(), TagSig::AToB0, table.get()));
+    ProfilePtr broken = WithUnreadableTag(shaper.get(), TagSig::AToB0);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(PipelinePtr(ReadInputPipeline(broken.get(), 0)), nullptr);
     EXPECT_EQ(PipelinePtr(ReadDeviceLinkPipeline(broken.get(), 0)), nullptr);
@@ -255,8 +255,8 @@ TEST_P(ReaderFloatFraming, ColourSpaceFirstForInputPcsFirstForOutput)
     const FloatFraming& c = GetParam();
     ProfilePtr profile = NewProfile(4.4, ProfileClass::Output, c.space, c.pcs);
     PipelinePtr marker = MarkerPipeline(3, 3, 0.5);
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("D2B0"), marker.get()));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("B2D0"), marker.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::DToB0, marker.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::BToD0, marker.get()));
     PipelinePtr input(ReadInputPipeline(profile.get(), 0));
     PipelinePtr output(ReadOutputPipeline(profile.get(), 0));
     ASSERT_NE(input, nullptr);
@@ -286,7 +286,7 @@ TEST(Readers, FloatTableWorksInLabNumbers)
     ProfilePtr profile = NewProfile(4.4, ProfileClass::Abstract, Lab, Lab);
     PipelinePtr identity(NewPipeline(nullptr, 3, 3));
     ASSERT_TRUE(InsertStage(identity.get(), StagePosition::Tail, NewIdentityStage(nullptr, 3)));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("D2B0"), identity.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::DToB0, identity.get()));
     PipelinePtr pipeline(ReadDeviceLinkPipeline(profile.get(), 0));
     ASSERT_NE(pipeline, nullptr);
     const std::vector<float> out = EvaluateFloat(pipeline.get(), {0.25f, 0.75f, 0.1f});
@@ -317,10 +317,10 @@ TEST_P(ReaderLabV2Fix, Lut16TablesAreFramedForVersion2Lab)
     const LabV2Fix& c = GetParam();
     ProfilePtr profile = NewProfile(c.version, ProfileClass::Output, c.space, Lab);
     PipelinePtr marker = MarkerPipeline(3, 3, 0.5);
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("A2B0"), marker.get()));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("B2A0"), marker.get()));
-    EXPECT_EQ(StoredTagType(profile.get(), FourCC("A2B0")),
-              c.version < 4 ? FourCC("mft2") : FourCC("mAB "));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::AToB0, marker.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::BToA0, marker.get()));
+    EXPECT_EQ(StoredTagType(profile.get(), TagSig::AToB0),
+              c.version < 4 ? TypeSig::Lut16 : TypeSig::LutAtoB);
     PipelinePtr input(ReadInputPipeline(profile.get(), 0));
     PipelinePtr output(ReadOutputPipeline(profile.get(), 0));
     PipelinePtr link(ReadDeviceLinkPipeline(profile.get(), 0));
@@ -351,7 +351,7 @@ TEST(Readers, Lut16FixHoldsForTablesReadFromAFile)
     ASSERT_NE(profile, nullptr);
     PipelinePtr pipeline(ReadInputPipeline(profile.get(), 0));
     ASSERT_NE(pipeline, nullptr);
-    EXPECT_EQ(StoredTagType(profile.get(), FourCC("A2B0")), FourCC("mft2"));
+    EXPECT_EQ(StoredTagType(profile.get(), TagSig::AToB0), TypeSig::Lut16);
     const std::vector<StageSignature> stages = ActsAsList(pipeline.get());
     ASSERT_GE(stages.size(), 3u);
     EXPECT_EQ(stages.front(), V4ToV2);
@@ -369,14 +369,14 @@ TEST(Readers, OutputTablesOfLabPcsInterpolateTrilinearlyOnTheirOwnCopy)
     PipelinePtr table(NewPipeline(nullptr, 3, 3));
     ASSERT_TRUE(InsertStage(table.get(), StagePosition::Tail,
                             NewClutStage16(nullptr, 5, 3, 3, nullptr)));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("B2A0"), table.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::BToA0, table.get()));
     PipelinePtr output(ReadOutputPipeline(profile.get(), 0));
     ASSERT_NE(output, nullptr);
     const ClutData* copy = GetClutData(GetFirstStage(output.get()));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->Params->Flags & InterpolationFlags::Trilinear);
     EXPECT_EQ(copy->Params->Routine.Lerp16, &InterpolateTrilinear16);
-    const auto* tag = static_cast<const ColorPipeline*>(LoadTag(profile.get(), FourCC("B2A0")));
+    const auto* tag = static_cast<const ColorPipeline*>(LoadTag(profile.get(), TagSig::BToA0));
     const ClutData* shared = GetClutData(GetFirstStage(tag));
     EXPECT_FALSE(shared->Params->Flags & InterpolationFlags::Trilinear);
     EXPECT_EQ(shared->Params->Routine.Lerp16, &InterpolateTetrahedral16);
@@ -451,7 +451,7 @@ TEST(Readers, MatrixShaperWithLabPcsConvertsToLab)
 TEST(Readers, MatrixShaperNeedsAllSixTagsAndAnInvertibleMatrix)
 {
     ProfilePtr missing = MatrixShaperProfile();
-    ASSERT_TRUE(StoreTag(missing.get(), FourCC("bTRC"), nullptr));
+    ASSERT_TRUE(StoreTag(missing.get(), TagSig::BlueTrc, nullptr));
     EXPECT_FALSE(HasMatrixShaper(missing.get()));
     EXPECT_FALSE(CanUseIntent(missing.get(), 0, IntentDirection::Input));
     EXPECT_EQ(PipelinePtr(MatrixShaperToPcs(missing.get())), nullptr);
@@ -595,7 +595,7 @@ TEST_P(ReaderMediaWhite, FollowsVersionClassAndTags)
     const XyzColor d65 = {0.9505, 1.0, 1.0890};
     ProfilePtr profile = NewProfile(c.version, c.deviceClass, Rgb, Xyz);
     if (c.hasWhite) {
-        ASSERT_TRUE(StoreTag(profile.get(), FourCC("wtpt"), &d65));
+        ASSERT_TRUE(StoreTag(profile.get(), TagSig::MediaWhitePoint, &d65));
     }
 
     XyzColor white;
@@ -631,8 +631,8 @@ TEST(Readers, AdaptationMatrixComesFromChadWhenPresent)
     ProfilePtr profile = NewProfile(2.1, ProfileClass::Display, Rgb, Xyz);
     const XyzColor d65 = {0.9505, 1.0, 1.0890};
     const double chad[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("wtpt"), &d65));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("chad"), chad));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::MediaWhitePoint, &d65));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::ChromaticAdaptation, chad));
     Matrix3x3 m;
     ASSERT_TRUE(ReadAdaptationMatrix(&m, profile.get()));
     for (int i = 0; i < 9; ++i) EXPECT_EQ(m.v[i / 3].n[i % 3], chad[i]);
@@ -643,17 +643,17 @@ TEST(Readers, UnreadableWhiteOrChadCountsAsAbsent)
     const XyzColor d65 = {0.9505, 1.0, 1.0890};
     const double chad[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     ProfilePtr v4 = NewProfile(4.4, ProfileClass::Display, Rgb, Xyz);
-    ASSERT_TRUE(StoreTag(v4.get(), FourCC("wtpt"), &d65));
-    ASSERT_TRUE(StoreTag(v4.get(), FourCC("chad"), chad));
+    ASSERT_TRUE(StoreTag(v4.get(), TagSig::MediaWhitePoint, &d65));
+    ASSERT_TRUE(StoreTag(v4.get(), TagSig::ChromaticAdaptation, chad));
 
-    ProfilePtr noWhite = WithUnreadableTag(v4.get(), FourCC("wtpt"));
+    ProfilePtr noWhite = WithUnreadableTag(v4.get(), TagSig::MediaWhitePoint);
     ASSERT_NE(noWhite, nullptr);
     XyzColor white{};
     ASSERT_TRUE(ReadMediaWhite(&white, noWhite.get()));
     EXPECT_EQ(white.X, D50X);
     EXPECT_EQ(white.Z, D50Z);
 
-    ProfilePtr noChad = WithUnreadableTag(v4.get(), FourCC("chad"));
+    ProfilePtr noChad = WithUnreadableTag(v4.get(), TagSig::ChromaticAdaptation);
     ASSERT_NE(noChad, nullptr);
     Matrix3x3 m;
     ASSERT_TRUE(ReadAdaptationMatrix(&m, noChad.get()));
@@ -661,8 +661,8 @@ TEST(Readers, UnreadableWhiteOrChadCountsAsAbsent)
 
     // A version-2 display profile whose 'wtpt' cannot be read adapts nothing.
     ProfilePtr v2 = NewProfile(2.1, ProfileClass::Display, Rgb, Xyz);
-    ASSERT_TRUE(StoreTag(v2.get(), FourCC("wtpt"), &d65));
-    ProfilePtr v2NoWhite = WithUnreadableTag(v2.get(), FourCC("wtpt"));
+    ASSERT_TRUE(StoreTag(v2.get(), TagSig::MediaWhitePoint, &d65));
+    ProfilePtr v2NoWhite = WithUnreadableTag(v2.get(), TagSig::MediaWhitePoint);
     ASSERT_TRUE(ReadAdaptationMatrix(&m, v2NoWhite.get()));
     EXPECT_TRUE(IsIdentityMatrix(&m));
 }
@@ -671,7 +671,7 @@ TEST(Readers, AdaptationFromAnUnusableWhiteFails)
 {
     ProfilePtr profile = NewProfile(2.1, ProfileClass::Display, Rgb, Xyz);
     const XyzColor black = {0.0, 0.0, 0.0};
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("wtpt"), &black));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::MediaWhitePoint, &black));
     Matrix3x3 m;
     EXPECT_FALSE(ReadAdaptationMatrix(&m, profile.get()));
     EXPECT_TRUE(IsIdentityMatrix(&m));
@@ -694,9 +694,9 @@ TEST(Readers, HasIntentLutLooksAtThe16BitTableOfTheDirection)
 {
     ProfilePtr profile = NewProfile(4.4, ProfileClass::Output, Rgb, Lab);
     PipelinePtr in = MarkerPipeline(3, 3, 0.1);
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("A2B1"), in.get()));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("D2B0"), in.get()));
-    ASSERT_TRUE(StoreTag(profile.get(), FourCC("B2A1"), in.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::AToB1, in.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::DToB0, in.get()));
+    ASSERT_TRUE(StoreTag(profile.get(), TagSig::BToA1, in.get()));
     EXPECT_FALSE(HasIntentLut(profile.get(), 0, IntentDirection::Input));  // D2B0 only
     EXPECT_TRUE(HasIntentLut(profile.get(), 1, IntentDirection::Input));
     EXPECT_TRUE(HasIntentLut(profile.get(), 3, IntentDirection::Input));  // A2B1

@@ -30,21 +30,21 @@ TEST(TagRegistry, BuiltinRulesListTheAllowedTypesInWriteOrder)
 {
     const uint32_t xyz = FourCC("XYZ ");
     const std::vector<RuleCase> cases = {
-        {"A2B1", 1, {FourCC("mft2"), FourCC("mAB "), FourCC("mft1")}},
-        {"pre2", 1, {FourCC("mft2"), FourCC("mBA "), FourCC("mft1")}},
+        {"A2B1", 1, {TypeSig::Lut16, TypeSig::LutAtoB, TypeSig::Lut8}},
+        {"pre2", 1, {TypeSig::Lut16, TypeSig::LutBtoA, TypeSig::Lut8}},
         {"gXYZ", 1, {xyz, LegacyXyzType}},
         {"bkpt", 1, {xyz, LegacyXyzType}},
         {"lumi", 1, {xyz}},
-        {"bTRC", 1, {FourCC("curv"), FourCC("para"), LegacyCurveType}},
-        {"kTRC", 1, {FourCC("curv"), FourCC("para")}},
+        {"bTRC", 1, {TypeSig::Curve, TypeSig::ParametricCurve, LegacyCurveType}},
+        {"kTRC", 1, {TypeSig::Curve, TypeSig::ParametricCurve}},
         {"arts", 9, {FourCC("sf32")}},
         {"clot", 1, {FourCC("clrt")}},
-        {"cprt", 1, {FourCC("text"), FourCC("mluc"), FourCC("desc")}},
-        {"vued", 1, {FourCC("desc"), FourCC("mluc"), FourCC("text")}},
+        {"cprt", 1, {FourCC("text"), TypeSig::MultiLocalizedUnicode, FourCC("desc")}},
+        {"vued", 1, {FourCC("desc"), TypeSig::MultiLocalizedUnicode, FourCC("text")}},
         {"rig2", 1, {FourCC("sig ")}},
         {"ps2i", 1, {FourCC("data")}},
         {"bfd ", 1, {FourCC("bfd ")}},
-        {"B2D3", 1, {FourCC("mpet")}},
+        {"B2D3", 1, {TypeSig::MultiProcessElement}},
         {"meta", 1, {FourCC("dict")}},
         {"MHC2", 1, {FourCC("MHC2")}},
     };
@@ -90,7 +90,7 @@ TEST(TagRegistry, BuiltinTypeTableHasEveryTypeOnceAndAliasesShareRoutines)
     EXPECT_EQ(legacyXyz->Duplicate, xyz->Duplicate);
     EXPECT_EQ(legacyXyz->Free, xyz->Free);
 
-    const TagTypeOps* curve = FindTagTypeOps(nullptr, FourCC("curv"));
+    const TagTypeOps* curve = FindTagTypeOps(nullptr, TypeSig::Curve);
     const TagTypeOps* legacyCurve = FindTagTypeOps(nullptr, LegacyCurveType);
     ASSERT_NE(curve, nullptr);
     ASSERT_NE(legacyCurve, nullptr);
@@ -152,7 +152,7 @@ TEST(TagRegistry, RulesMatchOnContentsNotIdentity)
         EXPECT_EQ(TagRulesMatch(a, b), c.match) << c.a << " " << c.b;
     }
     // A copy elsewhere in memory matches; another element count does not.
-    TagRule copy = *FindTagRule(nullptr, FourCC("rXYZ"));
+    TagRule copy = *FindTagRule(nullptr, TagSig::RedColorant);
     EXPECT_TRUE(TagRulesMatch(&copy, FindTagRule(nullptr, FourCC("bkpt"))));
     copy.ElementCount = 2;
     EXPECT_FALSE(TagRulesMatch(&copy, FindTagRule(nullptr, FourCC("bkpt"))));
@@ -199,7 +199,7 @@ TEST(TagRegistry, CurveRuleWritesOneFormulaSegmentAsParametricFromVersionFour)
     ASSERT_NE(notPara, nullptr);
     ASSERT_NE(table, nullptr);
 
-    const TagRule* rule = FindTagRule(nullptr, FourCC("rTRC"));
+    const TagRule* rule = FindTagRule(nullptr, TagSig::RedTrc);
     EXPECT_EQ(Text(DecideRuleType(rule, 4.4, formula)), "para");
     EXPECT_EQ(Text(DecideRuleType(rule, 4.0, formula)), "para");
     EXPECT_EQ(Text(DecideRuleType(rule, 2.1, formula)), "curv");
@@ -256,7 +256,7 @@ TEST(TagRegistry, PluginsAreFoundFirstOnlyInTheirContext)
     TagTypePlugin typePlugin = MakeTypePlugin(FourCC("XYZ "));
     TagPlugin tagPlugin{};
     tagPlugin.Base = Header(PluginType::Tag);
-    tagPlugin.Rule.Signature = FourCC("wtpt");
+    tagPlugin.Rule.Signature = TagSig::MediaWhitePoint;
     tagPlugin.Rule.ElementCount = 4;
     tagPlugin.Rule.TypeCount = 1;
     tagPlugin.Rule.AllowedTypes[0] = FourCC("XYZ ");
@@ -273,8 +273,8 @@ TEST(TagRegistry, PluginsAreFoundFirstOnlyInTheirContext)
 
     EXPECT_EQ(FindTagTypeOps(withPlugins, FourCC("XYZ "))->Read, &PluginRead);
     EXPECT_NE(FindTagTypeOps(plain, FourCC("XYZ "))->Read, &PluginRead);
-    EXPECT_EQ(FindTagRule(withPlugins, FourCC("wtpt"))->ElementCount, 4u);
-    EXPECT_EQ(FindTagRule(plain, FourCC("wtpt"))->ElementCount, 1u);
+    EXPECT_EQ(FindTagRule(withPlugins, TagSig::MediaWhitePoint)->ElementCount, 4u);
+    EXPECT_EQ(FindTagRule(plain, TagSig::MediaWhitePoint)->ElementCount, 1u);
     EXPECT_EQ(FindStageTypeOps(withPlugins, FourCC("cvst"))->Read, &PluginRead);
 
     // Unregistering empties the lists; the built-in rows remain.
@@ -284,7 +284,7 @@ TEST(TagRegistry, PluginsAreFoundFirstOnlyInTheirContext)
     EXPECT_EQ(SlotRecord<StageTypesSlotRecord>(withPlugins, ContextSlot::StageTypes)->Head,
               nullptr);
     EXPECT_EQ(FindTagTypeOps(withPlugins, FourCC("XYZ ")), FindTagTypeOps(plain, FourCC("XYZ ")));
-    EXPECT_EQ(FindTagRule(withPlugins, FourCC("wtpt"))->ElementCount, 1u);
+    EXPECT_EQ(FindTagRule(withPlugins, TagSig::MediaWhitePoint)->ElementCount, 1u);
     EXPECT_NE(FindStageTypeOps(withPlugins, FourCC("cvst")), nullptr);
 }
 

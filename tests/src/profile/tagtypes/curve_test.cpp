@@ -14,7 +14,7 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t RTrc = FourCC("rTRC");
+constexpr uint32_t RTrc = TagSig::RedTrc;
 
 CurvePtr Parametric(int32_t type, std::initializer_list<double> values)
 {

@@ -225,7 +225,7 @@ TEST(FixedTagTypes, NumberArraysWriteTheElementCountOfTheirRule)
         chad.Fixed(raw[i]);
     }
     using Nine = double[9];
-    ExpectRoundTrip<Nine>(Sf32, FourCC("chad"), matrix, chad, [&](const Nine& got) {
+    ExpectRoundTrip<Nine>(Sf32, TagSig::ChromaticAdaptation, matrix, chad, [&](const Nine& got) {
         for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], matrix[i]) << i;
     });
 
@@ -256,7 +256,7 @@ TEST(FixedTagTypes, ReadingGivesAsManyNumbersAsTheBodyHolds)
     SingleTypeTagContext context(Sf32);
     ProfilePtr holder;
     const auto* values =
-        static_cast<const double*>(LoadHandMadeTag(context, FourCC("chad"), body, holder));
+        static_cast<const double*>(LoadHandMadeTag(context, TagSig::ChromaticAdaptation, body, holder));
     ASSERT_NE(values, nullptr);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(values[i], double(i));
 }
@@ -392,7 +392,7 @@ TEST(FixedTagTypes, TruncatedAndOversizedBodiesFailCleanly)
          "Corrupted tag 'clro'"},
         {"clro five of three", Clro, Clro, BodyBuilder(Clro).U32(5).U8(0).U8(1).U8(2),
          "Corrupted tag 'clro'"},
-        {"sf32 eight of nine", Sf32, FourCC("chad"), BodyBuilder(Sf32).Zeros(9 * 4).Cut(4),
+        {"sf32 eight of nine", Sf32, TagSig::ChromaticAdaptation, BodyBuilder(Sf32).Zeros(9 * 4).Cut(4),
          "'chad' Inconsistent number of items: expected 9, got 8"},
         {"uf32 empty", Uf32, TestTag, BodyBuilder(Uf32).U16(1),
          "'tst1' Inconsistent number of items: expected 1, got 0"},

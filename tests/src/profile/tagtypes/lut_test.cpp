@@ -15,10 +15,10 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Mft1 = FourCC("mft1");
-constexpr uint32_t Mft2 = FourCC("mft2");
-constexpr uint32_t MAB = FourCC("mAB ");
-constexpr uint32_t MBA = FourCC("mBA ");
+constexpr uint32_t Mft1 = TypeSig::Lut8;
+constexpr uint32_t Mft2 = TypeSig::Lut16;
+constexpr uint32_t MAB = TypeSig::LutAtoB;
+constexpr uint32_t MBA = TypeSig::LutBtoA;
 
 using S = StageSignature;
 
@@ -318,10 +318,10 @@ TEST(LutSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
     hugeBaGrid.U8(4).U8(15).U16(0).U32(0).U32(0).U32(0).U32(32).U32(0);
     hugeBaGrid.U8(60).U8(60).U8(60).U8(60).Zeros(12).U8(1).Zeros(3).Zeros(64);
     const std::vector<Case> cases = {
-        {"mft2 grid", FourCC("A2B0"), LutTag({Mft2, 3, 15, 255, true, 2, 2, 2})},
-        {"mft1 grid", FourCC("A2B0"), LutTag({Mft1, 3, 15, 255, true, 0, 0, 2})},
-        {"mAB grid", FourCC("A2B0"), hugeAbGrid.bytes},
-        {"mBA grid", FourCC("B2A0"), hugeBaGrid.bytes},
+        {"mft2 grid", TagSig::AToB0, LutTag({Mft2, 3, 15, 255, true, 2, 2, 2})},
+        {"mft1 grid", TagSig::AToB0, LutTag({Mft1, 3, 15, 255, true, 0, 0, 2})},
+        {"mAB grid", TagSig::AToB0, hugeAbGrid.bytes},
+        {"mBA grid", TagSig::BToA0, hugeBaGrid.bytes},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> bytes = OneTagProfile(c.tag, c.body, Version4);
@@ -818,9 +818,9 @@ TEST(LutProfile, StoredPipelinesAreSavedWithTheTypeOfTheVersion)
         uint32_t type;
     };
     const std::vector<Case> cases = {
-        {Version2, false, FourCC("A2B0"), Mft2},
-        {Version2, true, FourCC("B2A1"), Mft1},
-        {Version4, false, FourCC("A2B2"), MAB},
+        {Version2, false, TagSig::AToB0, Mft2},
+        {Version2, true, TagSig::BToA1, Mft1},
+        {Version4, false, TagSig::AToB2, MAB},
         {Version4, true, FourCC("gamt"), MBA},
     };
     for (const Case& k : cases) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Mpet = FourCC("mpet");
+constexpr uint32_t Mpet = TypeSig::MultiProcessElement;
 constexpr uint32_t Cvst = FourCC("cvst");
 constexpr uint32_t Matf = FourCC("matf");
 constexpr uint32_t Clut = FourCC("clut");
@@ -343,12 +343,12 @@ TEST(MpeSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
         {"50 million elements", WithWord(MpetTag(1, 1, {cvst}), 12, 50000000u)},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> bytes = OneTagProfile(FourCC("D2B0"), c.tag, Version4);
+        const std::vector<uint8_t> bytes = OneTagProfile(TagSig::DToB0, c.tag, Version4);
         ASSERT_LT(bytes.size(), 600u) << c.what;
         ProfilePtr p = OpenProfileBytes(context, bytes);
         ASSERT_NE(p, nullptr) << c.what;
         LimitedMemory::Largest = 0;
-        EXPECT_EQ(LoadTag(p.get(), FourCC("D2B0")), nullptr) << c.what;
+        EXPECT_EQ(LoadTag(p.get(), TagSig::DToB0), nullptr) << c.what;
         EXPECT_LT(LimitedMemory::Largest.load(), 64u * 1024) << c.what;
     }
 }
@@ -562,14 +562,14 @@ TEST(MpeProfile, DeviceToPcsFloatTagsRoundTripThroughAProfile)
     PipelinePtr lut = FloatPipeline(context);
     ProfilePtr p(NewProfileHandle(context));
     SetProfileVersionNumber(p.get(), 4.4);
-    ASSERT_TRUE(StoreTag(p.get(), FourCC("D2B1"), lut.get()));
+    ASSERT_TRUE(StoreTag(p.get(), TagSig::DToB1, lut.get()));
     const std::vector<uint8_t> bytes = SaveProfileBytes(p.get());
     ASSERT_FALSE(bytes.empty());
     ProfilePtr q = OpenProfileBytes(context, bytes);
     ASSERT_NE(q, nullptr);
-    const auto* back = static_cast<const ColorPipeline*>(LoadTag(q.get(), FourCC("D2B1")));
+    const auto* back = static_cast<const ColorPipeline*>(LoadTag(q.get(), TagSig::DToB1));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(StoredTagType(q.get(), FourCC("D2B1")), Mpet);
+    EXPECT_EQ(StoredTagType(q.get(), TagSig::DToB1), Mpet);
     ExpectSameEvaluation(lut.get(), back, 1e-5f);
 }
 

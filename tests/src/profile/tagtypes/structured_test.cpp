@@ -791,7 +791,7 @@ TEST(StructuredTagTypes, TagsAfterSeekingWritersSurviveTheSave)
         ASSERT_TRUE(StoreTag(profile.get(), Psid, sequence.get()));
         ASSERT_TRUE(StoreTag(profile.get(), Meta, dictionary.get()));
         ASSERT_TRUE(StoreTag(profile.get(), Mhc2, &mhc2.record));
-        ASSERT_TRUE(StoreTag(profile.get(), FourCC("wtpt"), &white));
+        ASSERT_TRUE(StoreTag(profile.get(), TagSig::MediaWhitePoint, &white));
         const std::vector<uint8_t> file = SaveProfileBytes(profile.get());
         ASSERT_FALSE(file.empty());
 
@@ -806,7 +806,7 @@ TEST(StructuredTagTypes, TagsAfterSeekingWritersSurviveTheSave)
         const auto* display = static_cast<const Mhc2Record*>(LoadTag(reopened.get(), Mhc2));
         ASSERT_NE(display, nullptr);
         EXPECT_EQ(display->Matrix[0][0], 2.0);
-        const auto* xyz = static_cast<const XyzColor*>(LoadTag(reopened.get(), FourCC("wtpt")));
+        const auto* xyz = static_cast<const XyzColor*>(LoadTag(reopened.get(), TagSig::MediaWhitePoint));
         ASSERT_NE(xyz, nullptr);
         EXPECT_NEAR(xyz->X, white.X, 1e-4);
     }

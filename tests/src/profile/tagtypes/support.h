@@ -6,6 +6,7 @@
 #pragma once
 
 #include "test_support.h"
+#include "profile/tagtypes/handlers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@
 namespace cms::test {
 
 // Type signatures that more than one tag-type test names.
-constexpr uint32_t Curv = FourCC("curv");
-constexpr uint32_t Para = FourCC("para");
+constexpr uint32_t Curv = TypeSig::Curve;
+constexpr uint32_t Para = TypeSig::ParametricCurve;
 constexpr uint32_t Desc = FourCC("desc");
-constexpr uint32_t Mluc = FourCC("mluc");
+constexpr uint32_t Mluc = TypeSig::MultiLocalizedUnicode;
 constexpr uint32_t Clrt = FourCC("clrt");
 constexpr uint32_t Ncl2 = FourCC("ncl2");
 constexpr uint32_t Pseq = FourCC("pseq");
@@ -103,7 +104,7 @@ inline std::vector<uint8_t> OneTagProfile(uint32_t tag, const std::vector<uint8_
                                           uint32_t version = Version2)
 {
     IccImage image(1, version);
-    image.Put32(16, FourCC("RGB "));
+    image.Put32(16, SpaceSig::Rgb);
     image.Put32(20, FourCC("XYZ "));
     image.AddTag(0, tag, body);
     return image.bytes;

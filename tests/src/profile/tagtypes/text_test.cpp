@@ -88,7 +88,7 @@ TEST(TextTagTypes, TextRoundTripsWithItsTerminatorInEitherVersion)
     // 'targ' is always 'text'; 'cprt' is 'text' before version 4.
     RoundTrip targ = RoundTripTag(nullptr, 4.4, FourCC("targ"), list.get());
     EXPECT_EQ(targ.WrittenType(), Text);
-    RoundTrip cprt = RoundTripTag(nullptr, 2.1, FourCC("cprt"), list.get());
+    RoundTrip cprt = RoundTripTag(nullptr, 2.1, TagSig::Copyright, list.get());
     EXPECT_EQ(cprt.WrittenType(), Text);
 }
 
@@ -529,7 +529,7 @@ TEST(TextTagTypes, TextTagsOfRealProfilesRead)
     for (const std::string& file : files) {
         ProfilePtr p(OpenProfileFromFile(file.c_str(), "r"));
         if (!p) continue;  // classes the engine does not handle
-        for (uint32_t tag : {FourCC("desc"), FourCC("cprt"), FourCC("dmnd"), FourCC("dmdd")}) {
+        for (uint32_t tag : {FourCC("desc"), TagSig::Copyright, FourCC("dmnd"), FourCC("dmdd")}) {
             if (!HasTag(p.get(), tag)) continue;
             SCOPED_TRACE(file + " " + SignatureText(tag).Text);
             const void* object = LoadTag(p.get(), tag);
@@ -542,7 +542,7 @@ TEST(TextTagTypes, TextTagsOfRealProfilesRead)
                 return uint8_t(c) >= 0x20 && c != 0x7F;
             })) << shown;
             // Descriptions name something; a copyright may be left empty.
-            if (tag != FourCC("cprt")) {
+            if (tag != TagSig::Copyright) {
                 EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](char c) {
                     return std::isalnum(uint8_t(c)) != 0;
                 })) << shown;
@@ -564,10 +564,10 @@ TEST(TextTagTypes, RealProfileTextsReadAsWritten)
         std::u16string unicode;  // of a 'desc' Unicode part; empty: none
     } cases[] = {
         {"AdobeRGB.icc", FourCC("desc"), "Adobe RGB (1998)", u""},
-        {"AdobeRGB.icc", FourCC("cprt"), "Copyright 1999 Adobe Systems Incorporated", u""},
-        {"AdobeColorSpin.icc", FourCC("cprt"), "", u""},
+        {"AdobeRGB.icc", TagSig::Copyright, "Copyright 1999 Adobe Systems Incorporated", u""},
+        {"AdobeColorSpin.icc", TagSig::Copyright, "", u""},
         // A 'text' body without a terminator ends at the tag's end.
-        {"Color_Spin_Gamma_18.icc", FourCC("cprt"), "Copyright 2005 Henricus Magnus", u""},
+        {"Color_Spin_Gamma_18.icc", TagSig::Copyright, "Copyright 2005 Henricus Magnus", u""},
         {"SWOP_Coated_20_GCR_CMYK.icc", FourCC("desc"), "SWOP (Coated), 20%, GCR, \xBD\xCF\xC9\xD9",
          u"SWOP (Coated), 20%, GCR, \u8F83\u5C11"},
         {"Kodak_sRGB.icc", FourCC("dmnd"), "KODAK", u"\uFEFFKODAK"},
