@@ -261,6 +261,94 @@ using InterpolationFactory = InterpolationRoutine (*)(uint32_t inputs, uint32_t 
 
 using ParametricEvaluator = double (*)(int32_t type, const double params[10], double x);
 
+// The pixel format word: one u32 describing a buffer's layout.
+//   bits 0-2   bytes per sample: 1, 2 or 4, 0 meaning 8 (with Float: 2 half,
+//              4 float, 0 double)
+//   bits 3-6   colour channels, 0-15 (a word of 0 channels has no formatter)
+//   bits 7-9   extra (alpha) channels, 0-7
+//   bits 16-20 PixelColorSpace code of the buffer (0: not checked)
+namespace PixelFormat {
+constexpr uint32_t Bytes(uint32_t n) { return n & 7u; }
+constexpr uint32_t Channels(uint32_t n) { return (n & 15u) << 3; }
+constexpr uint32_t Extra(uint32_t n) { return (n & 7u) << 7; }
+constexpr uint32_t ColorSpace(uint32_t code) { return (code & 31u) << 16; }
+constexpr uint32_t BytesField = 0x00000007u;
+constexpr uint32_t ChannelsField = 0x00000078u;
+constexpr uint32_t ExtraField = 0x00000380u;
+constexpr uint32_t ColorSpaceField = 0x001F0000u;
+constexpr uint32_t Reverse = 1u << 10;      // colour channels stored last to first
+constexpr uint32_t SwapBytes = 1u << 11;    // 16-bit samples with their bytes exchanged
+constexpr uint32_t Planar = 1u << 12;       // one plane per sample
+constexpr uint32_t Inverted = 1u << 13;     // samples stored as the maximum minus the value
+constexpr uint32_t ExtraFirst = 1u << 14;   // extra samples stored before the colour
+constexpr uint32_t Optimized = 1u << 21;    // set by the optimiser; output lookups ignore it
+constexpr uint32_t Float = 1u << 22;        // floating-point samples
+// Colour samples premultiplied by the first extra (alpha) sample. On output
+// the packer reads that alpha from the output buffer: it must already be
+// there, copied by TransformFlag::CopyExtraChannels or left by an in-place
+// call on one buffer.
+constexpr uint32_t Premultiplied = 1u << 23;
+constexpr uint32_t AcceleratedMarker = 1u << 25;  // handled by the accelerated plug-in
+constexpr uint32_t FifteenBit = 1u << 26;         // 16-bit samples holding 0..0x8000
+constexpr uint32_t Dithered = 1u << 27;           // 8-bit output carrying its remainders
+constexpr uint32_t SignedLab = 1u << 30;          // Lab with signed a* and b*
+}  // namespace PixelFormat
+
+constexpr uint32_t FormatBytes(uint32_t format) { return format & PixelFormat::BytesField; }
+constexpr uint32_t FormatChannels(uint32_t format) { return (format >> 3) & 15u; }
+constexpr uint32_t FormatExtra(uint32_t format) { return (format >> 7) & 7u; }
+constexpr uint32_t FormatColorSpace(uint32_t format) { return (format >> 16) & 31u; }
+// Bytes per sample with 0 counting as 8 (doubles).
+constexpr uint32_t FormatSampleSize(uint32_t format)
+{
+    return FormatBytes(format) == 0 ? 8u : FormatBytes(format);
+}
+constexpr bool IsFloatFormat(uint32_t format) { return (format & PixelFormat::Float) != 0; }
+constexpr bool IsByteFormat(uint32_t format) { return FormatBytes(format) == 1; }
+
+// PixelColorSpace codes (the ColorSpace field of a format word).
+namespace PixelSpace {
+constexpr uint32_t Any = 0;
+constexpr uint32_t Gray = 3;  // 1 also reads as gray
+constexpr uint32_t Rgb = 4;   // 2 also reads as RGB
+constexpr uint32_t Cmy = 5;
+constexpr uint32_t Cmyk = 6;
+constexpr uint32_t YCbCr = 7;
+constexpr uint32_t Luv = 8;
+constexpr uint32_t Xyz = 9;
+constexpr uint32_t Lab = 10;
+constexpr uint32_t LuvK = 11;
+constexpr uint32_t Hsv = 12;
+constexpr uint32_t Hls = 13;
+constexpr uint32_t Yxy = 14;
+constexpr uint32_t Generic1 = 15;  // 15..29: generic spaces of 1..15 channels
+constexpr uint32_t LabV2 = 30;     // Lab in the version-2 16-bit encoding
+}  // namespace PixelSpace
+
+// Transform flag bits (kept in Transform::Flags).
+namespace TransformFlag {
+constexpr uint32_t KeepOutputCurves = 0x00000001u;  // resampling keeps the last curves
+constexpr uint32_t ForceResampling = 0x00000002u;   // always resample into one grid
+constexpr uint32_t NoWhiteFix = 0x00000004u;        // no white-node correction
+constexpr uint32_t KeepInputCurves = 0x00000010u;   // resampling keeps the first curves
+constexpr uint32_t NoPixelCache = 0x00000040u;      // no one-pixel cache
+constexpr uint32_t KeepSequence = 0x00000080u;      // keep the profile sequence
+constexpr uint32_t NoOptimization = 0x00000100u;    // simplification only
+constexpr uint32_t FormatsOnly = 0x00000200u;       // no pipeline: unpack and pack
+constexpr uint32_t DenseGrid = 0x00000400u;         // more grid points when resampling
+constexpr uint32_t SparseGrid = 0x00000800u;        // fewer grid points when resampling
+constexpr uint32_t GamutCheck = 0x00001000u;        // out-of-gamut pixels get the alarm
+constexpr uint32_t BlackPointCompensation = 0x00002000u;
+constexpr uint32_t NoAcceleration = 0x00004000u;    // the accelerated plug-in declines
+constexpr uint32_t ClipNegatives = 0x00008000u;     // clip negatives at the output
+// Bits 16-23: when nonzero, the grid points per input used for resampling.
+constexpr uint32_t GridPointsField = 0x00FF0000u;
+constexpr uint32_t GridPoints(uint32_t n) { return (n & 0xFFu) << 16; }
+constexpr uint32_t KeepFullBlack = 0x01000000u;     // read by the purity intents
+constexpr uint32_t NonByteInput = 0x02000000u;
+constexpr uint32_t CopyExtraChannels = 0x04000000u; // extras copied input to output
+}  // namespace TransformFlag
+
 // Pixel formatters: unpack (input) or pack (output) one pixel.
 using WordFormatter = uint8_t* (*)(Transform* transform, uint16_t values[16], uint8_t* buffer,
                                    uint32_t planeBytes);

@@ -196,18 +196,6 @@ struct MemoryStreamBlock {
 };
 
 // ---------------------------------------------------------------------------
-// Colour math and 3x3 matrices
-
-// Transform flag bits (kept in Transform::Flags). Only the bits the colour
-// math reads so far; the rest join this list as their users arrive.
-namespace TransformFlag {
-constexpr uint32_t DenseGrid = 0x00000400u;   // more grid points when resampling
-constexpr uint32_t SparseGrid = 0x00000800u;  // fewer grid points when resampling
-// Bits 16-23: when nonzero, the grid points per input used for resampling.
-constexpr uint32_t GridPointsField = 0x00FF0000u;
-}  // namespace TransformFlag
-
-// ---------------------------------------------------------------------------
 // Interpolation
 
 // The one rule by which a double becomes a 16-bit sample; callers add the
