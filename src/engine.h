@@ -428,6 +428,10 @@ struct BufferStrides {
 using TransformWorker = void (*)(Transform* transform, const void* input, void* output,
                                  uint32_t pixelsPerLine, uint32_t lineCount,
                                  const BufferStrides* strides);
+// The worker of a transform plug-in older than version 2080: one call per
+// line.
+using LegacyTransformWorker = void (*)(Transform* transform, const void* input, void* output,
+                                       uint32_t pixelCount, uint32_t planeBytesIn);
 using PluginDataFree = void (*)(EngineContext* context, void* data);
 using TransformWorkerFactory = bool (*)(TransformWorker* worker, void** pluginData,
                                         PluginDataFree* freePluginData,
@@ -1651,5 +1655,17 @@ void SignatureToText(char text[5], uint32_t signature);
 int64_t StreamLength(FILE* stream);
 // Like strcmp, ignoring the case of ASCII letters.
 int CompareNoCase(const char* a, const char* b);
+
+// ---------------------------------------------------------------------------
+// Pixel formats and formatters
+
+// ---------------------------------------------------------------------------
+// Pipeline optimiser
+
+// ---------------------------------------------------------------------------
+// Rendering intents and profile linking
+
+// ---------------------------------------------------------------------------
+// Transforms
 
 }  // namespace cms

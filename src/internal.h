@@ -493,6 +493,41 @@ bool WriteBuiltinTexts(ProfileHandle* profile, const char* description);
 bool WriteBuiltinSequence(ProfileHandle* profile, const char* model);
 
 // ---------------------------------------------------------------------------
+// Transforms
+// The record every pixel goes through. Workers and formatters only read it
+// while pixels are converted, so one transform may be applied from several
+// threads at once; PluginData is the only field changed after creation.
+struct Transform {
+    uint32_t InputFormat;
+    uint32_t OutputFormat;
+    TransformWorker Worker;
+    WordFormatter Unpack16;
+    WordFormatter Pack16;
+    FloatFormatter UnpackFloat;
+    FloatFormatter PackFloat;
+    uint16_t CacheIn[16];   // input of the primed one-pixel cache
+    uint16_t CacheOut[16];  // the pipeline's result for CacheIn
+    ColorPipeline* Pipeline;       // owned; null for FormatsOnly
+    ColorPipeline* GamutPipeline;  // owned, or null
+    NamedColorList* InputColorants;   // owned, or null
+    NamedColorList* OutputColorants;  // owned, or null
+    ColorSpaceCode EntryColorSpace;
+    ColorSpaceCode ExitColorSpace;
+    XyzColor EntryWhitePoint;
+    XyzColor ExitWhitePoint;
+    ProfileSequenceDescription* Sequence;  // owned; only with KeepSequence
+    uint32_t Flags;
+    uint32_t RenderingIntent;  // of the last profile of the chain
+    EngineContext* Context;
+    void* PluginData;
+    PluginDataFree FreePluginData;
+    LegacyTransformWorker LegacyWorker;
+    TransformWorker InnerWorker;  // what a parallel scheduler runs per slice
+    int32_t MaxWorkers;
+    uint32_t WorkerFlags;
+};
+
+// ---------------------------------------------------------------------------
 // Locale-free text: numbers in messages and files never follow the user's
 // locale.
 
