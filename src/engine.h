@@ -1659,6 +1659,31 @@ int CompareNoCase(const char* a, const char* b);
 // ---------------------------------------------------------------------------
 // Pixel formats and formatters
 
+// Directions and precisions of formatter lookups.
+constexpr uint32_t FormatterInput = 0;
+constexpr uint32_t FormatterOutput = 1;
+constexpr uint32_t Formatter16 = 0;
+constexpr uint32_t FormatterFloat = 1;
+
+// IEEE 754 half floats, by table: the conversion to half truncates.
+uint16_t FloatToHalf(float value);
+float HalfToFloat(uint16_t half);
+
+// Converts one extra (alpha) sample from the input's sample kind to the
+// output's.
+using ExtraChannelCopier = void (*)(void* destination, const void* source);
+// The converter between two formats' extra samples, or null (reported as
+// "Unrecognized alpha channel width") when either sample type has no kind.
+ExtraChannelCopier PickExtraChannelCopier(EngineContext* context, uint32_t inputFormat,
+                                          uint32_t outputFormat);
+// Copies every pixel's extra samples from input to output when the
+// transform has TransformFlag::CopyExtraChannels. It runs for the whole call
+// before any colour is converted, so an in-place call (one buffer) must use
+// identical input and output layouts; with equal formats on one buffer it
+// copies nothing.
+void CopyExtraChannels(Transform* transform, const void* input, void* output,
+                       uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides);
+
 // ---------------------------------------------------------------------------
 // Pipeline optimiser
 
