@@ -24,7 +24,8 @@ constexpr uint32_t SampledSegmentSignature = FourCC("samf");
 constexpr int32_t FirstFormulaSegmentType = 6;
 constexpr uint32_t FormulaFunctionCount = 3;
 constexpr uint32_t FormulaParameterCounts[FormulaFunctionCount] = {4, 5, 5};
-// The fixed bytes of a segment header.
+// The fixed bytes of a 'curf' header and of a segment header.
+constexpr uint32_t SegmentedCurveHeaderBytes = 12;
 constexpr uint32_t SegmentHeaderBytes = 12;
 constexpr uint32_t MaxSegmentCount = 0xFFFF;
 constexpr uint32_t PositionPairBytes = 8;
@@ -51,13 +52,25 @@ float ClampToFloat(double v)
     return float(v);
 }
 
+// The first entry of a position table that names the same bytes (offset and
+// size) as entry `index`; `index` itself when none before it does.
+uint32_t FirstSameEntry(const uint32_t* pairs, uint32_t index)
+{
+    for (uint32_t j = 0; j < index; ++j)
+        if (pairs[2 * j] == pairs[2 * index] && pairs[2 * j + 1] == pairs[2 * index + 1])
+            return j;
+    return index;
+}
+
 // A table of `count` {offset, size} pairs, each checked to lie inside the
 // span (offsets count from the span's start). Null when the table does not
 // fit the bytes left, an entry points outside, or the entries together claim
 // more bytes than the span holds: entries naming the same bytes over and
 // over would let a small tag decode into thousands of stages or curves.
+// With `shareRepeats`, an entry that repeats an earlier one claims nothing
+// more; the caller decodes those bytes once for all entries that name them.
 uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const TagSpan& span,
-                        uint32_t count)
+                        uint32_t count, bool shareRepeats)
 {
     if (uint64_t(count) * PositionPairBytes > BytesLeft(stream, span)) return nullptr;
     // One spare entry, so that an empty table is an allocation too.
@@ -68,8 +81,11 @@ uint32_t* ReadPositions(EngineContext* context, ProfileStream* stream, const Tag
     uint64_t claimed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t* pair = pairs + 2 * size_t(i);
-        if (!ReadBeU32(stream, &pair[0]) || !ReadBeU32(stream, &pair[1]) ||
-            uint64_t(pair[0]) + pair[1] > spanSize || (claimed += pair[1]) > spanSize) {
+        bool ok = ReadBeU32(stream, &pair[0]) && ReadBeU32(stream, &pair[1]) &&
+                  uint64_t(pair[0]) + pair[1] <= spanSize;
+        if (ok && !(shareRepeats && FirstSameEntry(pairs, i) < i))
+            ok = (claimed += pair[1]) <= spanSize;
+        if (!ok) {
             ContextFree(context, pairs);
             return nullptr;
         }
@@ -103,11 +119,12 @@ void FreeSegmentSamples(EngineContext* context, CurveSegment* segments, uint32_t
     for (uint32_t i = 0; i < count; ++i) ContextFree(context, segments[i].Samples);
 }
 
-bool ReadFormulaSegment(ProfileStream* stream, CurveSegment* segment)
+bool ReadFormulaSegment(ProfileStream* stream, const TagSpan& span, CurveSegment* segment)
 {
     uint16_t function = 0;
     if (!ReadBeU16(stream, &function) || !ReadBeU16(stream, nullptr)) return false;
     if (function >= FormulaFunctionCount) return false;
+    if (FormulaParameterCounts[function] * sizeof(float) > BytesLeft(stream, span)) return false;
     segment->Type = FirstFormulaSegmentType + int32_t(function);
     for (uint32_t i = 0; i < FormulaParameterCounts[function]; ++i) {
         float value = 0.0f;
@@ -166,8 +183,9 @@ ToneCurve* ReadSegmentedCurve(EngineContext* context, ProfileStream* stream, con
 {
     uint32_t signature = 0;
     uint16_t count = 0;
-    if (!ReadBeU32(stream, &signature) || signature != SegmentedCurveSignature ||
-        !ReadBeU32(stream, nullptr) || !ReadBeU16(stream, &count) || !ReadBeU16(stream, nullptr))
+    if (BytesLeft(stream, span) < SegmentedCurveHeaderBytes || !ReadBeU32(stream, &signature) ||
+        signature != SegmentedCurveSignature || !ReadBeU32(stream, nullptr) ||
+        !ReadBeU16(stream, &count) || !ReadBeU16(stream, nullptr))
         return nullptr;
     if (count == 0) return nullptr;
     // Break points and the fixed part of every segment, before the segment
@@ -194,7 +212,7 @@ ToneCurve* ReadSegmentedCurve(EngineContext* context, ProfileStream* stream, con
         ok = ReadBeU32(stream, &type) && ReadBeU32(stream, nullptr);
         if (!ok) break;
         if (type == FormulaSegmentSignature) {
-            ok = ReadFormulaSegment(stream, &segments[i]);
+            ok = ReadFormulaSegment(stream, span, &segments[i]);
         } else if (type == SampledSegmentSignature) {
             ok = ReadSampledSegment(context, stream, span, &segments[i]);
         } else {
@@ -259,18 +277,31 @@ void* ReadCurveSetElement(TagTypeOps* self, ProfileStream* stream, uint32_t* ele
     // No pipeline passes more channels than this from end to end.
     if (inputs != outputs || inputs == 0 || inputs >= PipelineChannelLimit) return nullptr;
 
-    uint32_t* positions = ReadPositions(context, stream, element, inputs);
+    // Channels may share one curve body; it is decoded once and each channel
+    // gets its own copy of the curve. Every curve is read within the bytes its
+    // entry names, so the bytes decoded never pass the element's size.
+    uint32_t* positions = ReadPositions(context, stream, element, inputs, true);
     if (!positions) return nullptr;
     ToneCurve* curves[PipelineChannelLimit] = {};
+    bool owned[PipelineChannelLimit] = {};
     bool ok = true;
     for (uint32_t i = 0; ok && i < inputs; ++i) {
-        ok = stream->Seek(stream, uint32_t(element.Start + positions[2 * i]));
-        if (ok) curves[i] = ReadSegmentedCurve(context, stream, element);
+        const uint32_t first = FirstSameEntry(positions, i);
+        if (first < i) {
+            curves[i] = curves[first];
+            continue;
+        }
+        const uint64_t start = element.Start + positions[2 * i];
+        const TagSpan body = {start, start + positions[2 * i + 1]};
+        ok = stream->Seek(stream, uint32_t(start));
+        if (ok) curves[i] = ReadSegmentedCurve(context, stream, body);
         ok = ok && curves[i];
+        owned[i] = ok;
     }
     ContextFree(context, positions);
     PipelineStage* stage = ok ? NewCurveSetStage(context, inputs, curves) : nullptr;
-    for (ToneCurve*& c : curves) DestroyToneCurve(c);
+    for (uint32_t i = 0; i < inputs; ++i)
+        if (owned[i]) DestroyToneCurve(curves[i]);
     if (stage) *elementCount = 1;
     return stage;
 }
@@ -436,7 +467,8 @@ void* ReadMultiProcessElements(TagTypeOps* self, ProfileStream* stream, uint32_t
         outputs >= PipelineChannelLimit)
         return nullptr;
 
-    uint32_t* positions = ReadPositions(context, stream, tag, count);
+    // Elements may not share bytes: the element count has no other bound.
+    uint32_t* positions = ReadPositions(context, stream, tag, count, false);
     if (!positions) return nullptr;
     ColorPipeline* lut = NewPipeline(context, inputs, outputs);
     bool ok = lut != nullptr;

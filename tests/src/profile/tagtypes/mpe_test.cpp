@@ -90,6 +90,19 @@ std::vector<uint8_t> CvstElement(const std::vector<std::vector<uint8_t>>& curves
     return t.bytes;
 }
 
+// A 'cvst' element whose position table is given as it stands: one
+// {offset, size} pair per channel, offsets counted from the first byte after
+// the table, where `bodies` go.
+std::vector<uint8_t> CvstWithEntries(const std::vector<std::pair<uint32_t, uint32_t>>& entries,
+                                     const std::vector<uint8_t>& bodies)
+{
+    const auto n = uint32_t(entries.size());
+    BodyBuilder t(Cvst);
+    t.U16(n).U16(n);
+    for (const auto& [offset, size] : entries) t.U32(12 + 8 * n + offset).U32(size);
+    return t.Append(bodies).bytes;
+}
+
 std::vector<uint8_t> MatfElement(uint32_t in, uint32_t out, const std::vector<float>& values)
 {
     BodyBuilder t(Matf);
@@ -130,6 +143,29 @@ std::vector<uint8_t> LinearCurve(float a, float c)
     BodyBuilder s;
     Parf(s, 0, {1.0f, a, 0.0f, c});
     return Curf({}, 1, s.bytes);
+}
+
+// y = x / 2 up to 0, samples 0.25, 0.5, 1 over 0..1 (after the 0 the curve
+// has at 0), then 1: a curve of 100 bytes.
+std::vector<uint8_t> SampledCurve()
+{
+    BodyBuilder s;
+    Parf(s, 0, {1.0f, 0.5f, 0.0f, 0.0f});
+    Samf(s, {0.25f, 0.5f, 1.0f});
+    Parf(s, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    return Curf({0.0f, 1.0f}, 3, s.bytes);
+}
+
+// SampledCurve by hand: the samples stand at 0, 1/3, 2/3 and 1 and are
+// joined by straight lines.
+float SampledCurveAt(float x)
+{
+    if (x <= 0.0f) return 0.5f * x;
+    if (x > 1.0f) return 1.0f;
+    const float samples[4] = {0.0f, 0.25f, 0.5f, 1.0f};
+    const float t = x * 3.0f;
+    const int k = std::min(int(t), 2);
+    return samples[k] + (t - float(k)) * (samples[k + 1] - samples[k]);
 }
 
 // A tag with one 32-bit word overwritten.
@@ -248,6 +284,51 @@ TEST(MpeRead, SampledSegmentsTakeTheirFirstSampleFromTheCurve)
     EXPECT_NEAR(EvaluateCurve16(curve, 0) / 65535.0, 0.5, 1e-4);
 }
 
+// Writers may point several channels of a curve set at one curve body; each
+// channel still gets a curve of its own.
+TEST(MpeRead, ChannelsMayShareOneCurveBody)
+{
+    ScopedContext context;
+    const std::vector<uint8_t> sampled = SampledCurve();
+    const std::vector<uint8_t> linear = LinearCurve(2.0f, 0.25f);
+    const auto s = uint32_t(sampled.size()), l = uint32_t(linear.size());
+    ASSERT_GT(s, 18u);
+    std::vector<uint8_t> both = sampled;
+    both.insert(both.end(), linear.begin(), linear.end());
+    using Curve = float (*)(float);
+    const Curve line = [](float x) { return 2.0f * x + 0.25f; };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> entries;
+        std::vector<uint8_t> bodies;
+        std::vector<Curve> expected;  // per channel
+    };
+    const std::vector<Case> cases = {
+        {"all three on one body", {{0, s}, {0, s}, {0, s}}, sampled,
+         {SampledCurveAt, SampledCurveAt, SampledCurveAt}},
+        {"first and last on one body", {{0, s}, {s, l}, {0, s}}, both,
+         {SampledCurveAt, line, SampledCurveAt}},
+        {"last two on one body", {{s, l}, {0, s}, {0, s}}, both,
+         {line, SampledCurveAt, SampledCurveAt}},
+    };
+    for (const Case& c : cases) {
+        PipelinePtr p(ReadTag(context, MpetTag(3, 3, {CvstWithEntries(c.entries, c.bodies)})));
+        ASSERT_NE(p, nullptr) << c.what;
+        ToneCurve* const* curves = GetCurveSetCurves(p->FirstStage);
+        ASSERT_NE(curves, nullptr) << c.what;
+        EXPECT_TRUE(curves[0] != curves[1] && curves[1] != curves[2] && curves[0] != curves[2])
+            << c.what;
+        for (float x : {-1.0f, 0.0f, 0.2f, 0.5f, 0.9f, 1.0f, 3.0f}) {
+            const float in[3] = {x, x, x};
+            float out[3] = {};
+            EvaluatePipelineFloat(in, out, p.get());
+            for (uint32_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(out[k], c.expected[k](x), 1e-6f)
+                    << c.what << ", channel " << k << " at " << x;
+        }
+    }
+}
+
 TEST(MpeRead, AcsElementsAreSkippedAndUnknownOnesRefused)
 {
     ScopedContext context;
@@ -277,16 +358,13 @@ TEST(MpeRead, MalformedTagsAndElementsFail)
     Parf(parf3, 3, {1, 1, 1, 1, 1});
     BodyBuilder nanSample;
     Samf(nanSample, {0.5f, std::nanf("")});
-    // Position tables naming one element, or one curve, over and over: a
-    // small tag would otherwise decode into any number of stages or curves.
+    // A position table naming one element over and over: a small tag would
+    // otherwise decode into any number of stages. (Curves that channels
+    // share are read once: MpeSizeGuard below.)
     BodyBuilder sharedElement(Mpet);
     sharedElement.U16(1).U16(1).U32(3);
     for (int i = 0; i < 3; ++i) sharedElement.U32(16 + 24).U32(uint32_t(cvst.size()));
     sharedElement.Append(cvst).Pad4();
-    BodyBuilder sharedCurve(Cvst);
-    sharedCurve.U16(2).U16(2);
-    for (int i = 0; i < 2; ++i) sharedCurve.U32(12 + 16).U32(uint32_t(curve.size()));
-    sharedCurve.Append(curve);
     // The fixtures themselves are fine where they should be.
     ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {cvst, matf}))), nullptr);
     ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(2, 2, {CvstElement({curve, curve})}))), nullptr);
@@ -301,7 +379,6 @@ TEST(MpeRead, MalformedTagsAndElementsFail)
         {"curve outside its element", WithWord(MpetTag(1, 1, {cvst}), 24 + 12, 0x1000), nullptr},
         {"cvst of unequal counts", WithWord(MpetTag(1, 1, {cvst}), 24 + 8, 0x00010002), nullptr},
         {"one element listed three times", sharedElement.bytes, nullptr},
-        {"one curve listed for two channels", MpetTag(2, 2, {sharedCurve.bytes}), nullptr},
         {"no segments", MpetTag(1, 1, {CvstElement({Curf({}, 0, {})})}), nullptr},
         {"unknown segment", MpetTag(1, 1, {CvstElement({Curf({}, 1, unknownSegment.bytes)})}),
          "Unknown curve element type 'abcd' found."},
@@ -351,6 +428,88 @@ TEST(MpeSizeGuard, SmallTagsDeclaringHugeTablesFailWithoutLargeAllocations)
         EXPECT_EQ(LoadTag(p.get(), TagSig::DToB0), nullptr) << c.what;
         EXPECT_LT(LimitedMemory::Largest.load(), 64u * 1024) << c.what;
     }
+}
+
+// Stands in front of a stream's Read and counts the bytes it hands out.
+struct ReadCounter {
+    static inline StreamReadRoutine Original = nullptr;
+    static inline uint64_t Bytes = 0;
+    static uint32_t Read(ProfileStream* stream, void* buffer, uint32_t size, uint32_t count)
+    {
+        const uint32_t got = Original(stream, buffer, size, count);
+        Bytes += uint64_t(got) * size;
+        return got;
+    }
+};
+
+// Reads a tag as ReadTag does; `bytes` receives what the readers took from
+// the stream.
+ColorPipeline* ReadTagCounted(EngineContext* context, const std::vector<uint8_t>& tag,
+                              uint64_t* bytes)
+{
+    ProfileStream* stream =
+        NewMemoryStream(context, const_cast<uint8_t*>(tag.data()), uint32_t(tag.size()), "r");
+    if (!stream) return nullptr;
+    ReadCounter::Original = stream->Read;
+    ReadCounter::Bytes = 0;
+    stream->Read = ReadCounter::Read;
+    TagTypeOps work = WorkingOps(context, ReadTypeSignature(stream), Version4);
+    uint32_t count = 0;
+    void* object = work.Read ? work.Read(&work, stream, &count, uint32_t(tag.size() - 8)) : nullptr;
+    *bytes = ReadCounter::Bytes;
+    CloseProfileStream(stream);
+    return static_cast<ColorPipeline*>(object);
+}
+
+// Channels that share a curve body cost its bytes once, so a small tag
+// cannot make a curve set decode its body once per channel. Entries that
+// name the same bytes with different sizes claim them each time, and a
+// curve is read only within the bytes its entry names.
+TEST(MpeSizeGuard, SharedCurveBodiesAreDecodedOnce)
+{
+    ScopedContext context;
+    // y = x over 0..1 as 2000 samples, 0 below and 1 above.
+    std::vector<float> samples(2000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i + 1) / 2000.0f;
+    BodyBuilder segments;
+    Parf(segments, 0, {1.0f, 0.0f, 0.0f, 0.0f});
+    Samf(segments, samples);
+    Parf(segments, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    const std::vector<uint8_t> curve = Curf({0.0f, 1.0f}, 3, segments.bytes);
+    const auto size = uint32_t(curve.size());
+
+    const std::vector<uint8_t> tag =
+        MpetTag(15, 15, {CvstWithEntries(std::vector(15, std::pair{0u, size}), curve)});
+    uint64_t bytesRead = 0;
+    PipelinePtr p(ReadTagCounted(context, tag, &bytesRead));
+    ASSERT_NE(p, nullptr);
+    EXPECT_LE(bytesRead, tag.size());
+    float in[15], out[15] = {};
+    std::fill(std::begin(in), std::end(in), 0.3f);
+    EvaluatePipelineFloat(in, out, p.get());
+    for (uint32_t k = 0; k < 15; ++k) EXPECT_NEAR(out[k], 0.3f, 1e-6f) << "channel " << k;
+
+    // The body followed by 64 spare bytes reads under either size alone...
+    std::vector<uint8_t> padded = curve;
+    padded.resize(padded.size() + 64, 0);
+    const uint32_t roomy = size + 64;
+    ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {CvstWithEntries({{0, roomy}}, padded)}))),
+              nullptr);
+    ASSERT_NE(PipelinePtr(ReadTag(context, MpetTag(1, 1, {CvstWithEntries({{0, size}}, padded)}))),
+              nullptr);
+    const std::vector<uint8_t> linear = LinearCurve(2.0f, 0.25f);
+    const auto l = uint32_t(linear.size());
+    ExpectTagsRefused(context, {
+        // ...but not as two bodies, which together claim more than the element.
+        {"one body under two sizes",
+         MpetTag(2, 2, {CvstWithEntries({{0, roomy}, {0, size}}, padded)}), nullptr},
+        {"samples past the entry", MpetTag(1, 1, {CvstWithEntries({{0, size - 4}}, curve)}),
+         nullptr},
+        {"formula past the entry", MpetTag(1, 1, {CvstWithEntries({{0, l - 4}}, linear)}),
+         nullptr},
+        {"entry shorter than a curve header", MpetTag(1, 1, {CvstWithEntries({{0, 8}}, linear)}),
+         nullptr},
+    });
 }
 
 // ---------------------------------------------------------------------------
