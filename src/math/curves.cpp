@@ -72,6 +72,87 @@ bool CopySegment(EngineContext* context, ToneCurve* curve, uint32_t i, const Cur
     return curve->SegmentInterpolation[i] != nullptr;
 }
 
+constexpr uint32_t NoSegment = 0xFFFFFFFFu;
+
+// The segment that holds x (Start < x <= End); where segments overlap the
+// later one wins. NoSegment when none does.
+uint32_t FindSegment(const ToneCurve* curve, double x)
+{
+    for (uint32_t i = curve->SegmentCount; i-- > 0;) {
+        const CurveSegment& segment = curve->Segments[i];
+        if (x > double(segment.Start) && x <= double(segment.End)) return i;
+    }
+    return NoSegment;
+}
+
+// Segment i at x, an infinite result reported as the unbounded value.
+double EvaluateSegment(const ToneCurve* curve, uint32_t i, double x)
+{
+    const CurveSegment& segment = curve->Segments[i];
+    double result = 0.0;
+    if (segment.Type == 0) {
+        // A sampled segment without samples has nothing to say: 0.
+        if (const InterpolationParams* ip = curve->SegmentInterpolation[i]) {
+            const float t = (float(x) - segment.Start) / (segment.End - segment.Start);
+            float out = 0.0f;
+            ip->Routine.LerpFloat(&t, &out, ip);
+            result = out;
+        }
+    } else if (ParametricEvaluator evaluate = curve->SegmentEvaluators[i]) {
+        result = evaluate(segment.Type, segment.Params, x);
+    }
+    if (result == HUGE_VAL) return double(CurveUnbounded);
+    if (result == -HUGE_VAL) return -double(CurveUnbounded);
+    return result;
+}
+
+// Float pixels (from OpenEXR or float TIFF files) may hold NaN, infinities
+// or magnitudes beyond every segment, which the segment search alone answers
+// with -1e22: a huge value of the wrong sign for whatever stage comes next.
+// Here NaN counts as 0, and x past the outermost segments as the nearest end
+// of the span they cover: the curve's own value there. Every x that a
+// segment holds gives what the search gives.
+double EvaluateSegmentsTotal(const ToneCurve* curve, double x)
+{
+    if (std::isnan(x)) x = 0.0;
+    const uint32_t holder = FindSegment(curve, x);
+    if (holder != NoSegment) return EvaluateSegment(curve, holder, x);
+
+    // The span: the lowest Start and the highest End of the segments that
+    // cover anything. No segment holds the lowest Start itself, so the last
+    // segment that starts there is evaluated at it directly.
+    uint32_t lowest = NoSegment;
+    double low = 0.0, high = 0.0;
+    for (uint32_t i = 0; i < curve->SegmentCount; ++i) {
+        const CurveSegment& segment = curve->Segments[i];
+        if (!(segment.Start < segment.End)) continue;
+        if (lowest == NoSegment || double(segment.End) > high) high = segment.End;
+        if (lowest == NoSegment || double(segment.Start) <= low) {
+            lowest = i;
+            low = segment.Start;
+        }
+    }
+    if (lowest != NoSegment) {
+        if (x > high) return EvaluateCurveSegments(curve, high);
+        if (x <= low) return EvaluateSegment(curve, lowest, low);
+    }
+    // A gap between segments, or no segment covering anything.
+    return -double(CurveUnbounded);
+}
+
+// The least double that single precision rounds to infinity.
+constexpr double SingleOverflow = 0x1.ffffffp+127;
+
+// A curve value narrowed to single precision. One beyond its range becomes
+// the unbounded value, as an infinite result does, rather than an infinity
+// for the next stage to multiply.
+float NarrowCurveValue(double v)
+{
+    if (v >= SingleOverflow) return CurveUnbounded;
+    if (v <= -SingleOverflow) return -CurveUnbounded;
+    return float(v);
+}
+
 // Level i of an inverse of `entries` entries: the 16-bit value it stands for.
 double InverseLevel(uint32_t i, uint32_t entries)
 {
@@ -300,27 +381,8 @@ void DestroyToneCurveTriple(ToneCurve* curves[3])
 
 double EvaluateCurveSegments(const ToneCurve* curve, double x)
 {
-    // Later segments win where segments overlap.
-    for (uint32_t i = curve->SegmentCount; i-- > 0;) {
-        const CurveSegment& segment = curve->Segments[i];
-        if (!(x > double(segment.Start) && x <= double(segment.End))) continue;
-        double result = 0.0;
-        if (segment.Type == 0) {
-            // A sampled segment without samples has nothing to say: 0.
-            if (const InterpolationParams* ip = curve->SegmentInterpolation[i]) {
-                const float t = (float(x) - segment.Start) / (segment.End - segment.Start);
-                float out = 0.0f;
-                ip->Routine.LerpFloat(&t, &out, ip);
-                result = out;
-            }
-        } else if (ParametricEvaluator evaluate = curve->SegmentEvaluators[i]) {
-            result = evaluate(segment.Type, segment.Params, x);
-        }
-        if (result == HUGE_VAL) return double(CurveUnbounded);
-        if (result == -HUGE_VAL) return -double(CurveUnbounded);
-        return result;
-    }
-    return -double(CurveUnbounded);
+    const uint32_t i = FindSegment(curve, x);
+    return i == NoSegment ? -double(CurveUnbounded) : EvaluateSegment(curve, i, x);
 }
 
 uint16_t EvaluateCurve16(const ToneCurve* curve, uint16_t value)
@@ -336,7 +398,7 @@ uint16_t EvaluateCurve16(const ToneCurve* curve, uint16_t value)
 float EvaluateCurveFloat(const ToneCurve* curve, float value)
 {
     if (!curve) return 0.0f;
-    if (curve->SegmentCount > 0) return float(EvaluateCurveSegments(curve, value));
+    if (curve->SegmentCount > 0) return NarrowCurveValue(EvaluateSegmentsTotal(curve, value));
     const uint16_t in = SaturateFloor(double(value) * 65535.0 + 0.5);
     return float(EvaluateCurve16(curve, in)) / 65535.0f;
 }

@@ -448,6 +448,116 @@ TEST(ToneCurves, NotANumberNeverReachesTheTable)
     EXPECT_FLOAT_EQ(EvaluateCurveFloat(table.get(), 7.0f), 300 / 65535.0f);
 }
 
+// Float pixels (OpenEXR, float TIFF) can hold NaN, infinities and
+// magnitudes past every segment. Float evaluation takes NaN as 0 and
+// anything past the outermost segments as the nearest end of their span:
+// the curve's own value there, never the -1e22 of a point no segment holds.
+TEST(ToneCurves, FloatEvaluationTakesFarInputsToTheEndsOfTheSpan)
+{
+    ScopedContext ctx;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float largest = std::numeric_limits<float>::max();
+
+    // sRGB over the whole line: at the lower end its linear part; at the
+    // upper end a value past single precision, handed on as the unbounded
+    // value.
+    Curve srgb(BuildParametricCurve(ctx, 4, SrgbParams));
+    ASSERT_GT(EvaluateBuiltinParametric(4, SrgbParams, Unbounded), double(largest));
+    const float srgbBottom = float(EvaluateBuiltinParametric(4, SrgbParams, -Unbounded));
+    ASSERT_LT(srgbBottom, -1e20f);
+
+    const float values[3] = {0.2f, 0.9f, 0.4f};
+    Curve floats(BuildCurveFromTableFloat(ctx, 3, values));
+
+    // A span of (-1, 2]: samples up to 1 (0 sits on the middle one), then
+    // the line 0.5 x + 0.75.
+    float samples[3] = {0.25f, 0.5f, 1.0f};
+    CurveSegment s[2]{};
+    s[0].Start = -1.0f;
+    s[0].End = 1.0f;
+    s[0].Type = 0;
+    s[0].SampleCount = 3;
+    s[0].Samples = samples;
+    s[1].Start = 1.0f;
+    s[1].End = 2.0f;
+    s[1].Type = 6;
+    s[1].Params[0] = 1.0;
+    s[1].Params[1] = 0.5;
+    s[1].Params[2] = 0.75;
+    Curve bounded(BuildSegmentedCurve(ctx, 2, s));
+
+    const uint16_t ramp[3] = {100, 200, 300};
+    Curve table(BuildCurveFromTable16(ctx, 3, ramp));
+    ASSERT_TRUE(srgb && floats && bounded && table);
+
+    struct Case {
+        const char* curve;
+        const ToneCurve* c;
+        float x;
+        float expected;
+    };
+    const Case cases[] = {
+        {"srgb", srgb.get(), nan, 0.0f},
+        {"srgb", srgb.get(), inf, CurveUnbounded},
+        {"srgb", srgb.get(), 1e38f, CurveUnbounded},
+        {"srgb", srgb.get(), largest, CurveUnbounded},
+        {"srgb", srgb.get(), -inf, srgbBottom},
+        {"srgb", srgb.get(), -1e38f, srgbBottom},
+        {"srgb", srgb.get(), -CurveUnbounded, srgbBottom},  // Start itself: held by none
+        {"floats", floats.get(), nan, 0.2f},
+        {"floats", floats.get(), inf, 0.4f},
+        {"floats", floats.get(), 1e38f, 0.4f},
+        {"floats", floats.get(), -inf, 0.2f},
+        {"floats", floats.get(), -largest, 0.2f},
+        {"bounded", bounded.get(), nan, 0.5f},
+        {"bounded", bounded.get(), -1.0f, 0.25f},
+        {"bounded", bounded.get(), -3.0f, 0.25f},
+        {"bounded", bounded.get(), -inf, 0.25f},
+        {"bounded", bounded.get(), 2.5f, 1.75f},
+        {"bounded", bounded.get(), inf, 1.75f},
+        {"bounded", bounded.get(), 1e38f, 1.75f},
+        // A table-only curve saturates its input.
+        {"table", table.get(), nan, 100 / 65535.0f},
+        {"table", table.get(), -inf, 100 / 65535.0f},
+        {"table", table.get(), inf, 300 / 65535.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateCurveFloat(c.c, c.x), c.expected) << c.curve << " at " << c.x;
+}
+
+// Inside the span float evaluation is the segment search narrowed to single
+// precision; only a value past the single range becomes the unbounded value
+// (as an infinite one does) instead of an infinity.
+TEST(ToneCurves, FloatEvaluationInsideTheSpanIsTheSegmentValue)
+{
+    ScopedContext ctx;
+    const float largest = std::numeric_limits<float>::max();
+    Curve srgb(BuildParametricCurve(ctx, 4, SrgbParams));
+    const float values[4] = {0.1f, 0.35f, 0.3f, 0.8f};
+    Curve floats(BuildCurveFromTableFloat(ctx, 4, values));
+    // y = 2^100 x reaches the largest float exactly at x = largest / 2^100.
+    const double steep[10] = {1.0, std::ldexp(1.0, 100)};
+    Curve line(BuildParametricCurve(ctx, 6, steep));
+    ASSERT_TRUE(srgb && floats && line);
+
+    const float xs[] = {-1e20f, -0.5f, std::nextafter(-CurveUnbounded, 0.0f), -1e-30f, 0.0f,
+                        1e-30f, 0.04045f, 0.3f, 0.5f, 1.0f, 1.5f, 1e15f, CurveUnbounded};
+    for (const ToneCurve* c : {srgb.get(), floats.get()})
+        for (float x : xs) {
+            const double segment = EvaluateCurveSegments(c, x);
+            if (std::fabs(segment) > double(largest)) continue;
+            EXPECT_EQ(EvaluateCurveFloat(c, x), float(segment)) << x;
+        }
+
+    const float edge = std::ldexp(largest, -100);
+    EXPECT_EQ(EvaluateCurveFloat(line.get(), edge), largest);
+    EXPECT_EQ(EvaluateCurveFloat(line.get(), -edge), -largest);
+    EXPECT_EQ(EvaluateCurveFloat(line.get(), 2 * edge), CurveUnbounded);
+    EXPECT_EQ(EvaluateCurveFloat(line.get(), -2 * edge), -CurveUnbounded);
+    EXPECT_EQ(EvaluateCurveFloat(srgb.get(), 1e20f), CurveUnbounded);
+}
+
 // ---------------------------------------------------------------------------
 // Inversion and joining
 
