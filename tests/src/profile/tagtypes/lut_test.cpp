@@ -804,6 +804,81 @@ TEST(LutAtoB, MalformedPartsFailTheRead)
     EXPECT_EQ(StageTypes(ok.get()), (std::vector<std::string>{"matf"}));
 }
 
+// A round trip cannot tell a matrix from its transpose when reader and
+// writer agree, so these tags are laid out by hand: nine values row by row
+// (row = output), then, in 'mAB '/'mBA ', one offset per row. Element (r, c)
+// is (3r + c + 1) / 16, so each value shows where it was read from; the
+// writer must put it back there.
+TEST(LutMatrix, ElementsAreReadRowByRowWithTheOffsetsAfter)
+{
+    ScopedContext context;
+    auto element = [](uint32_t r, uint32_t c) { return double(3 * r + c + 1) / 16.0; };
+    const double offsets[3] = {-0.5, 0.25, 2.0};
+    BodyBuilder matrix;
+    for (uint32_t r = 0; r < 3; ++r)
+        for (uint32_t c = 0; c < 3; ++c) matrix.Fixed(DoubleToS15Fixed16(element(r, c)));
+    const std::vector<uint8_t> nine = matrix.bytes;
+    for (double o : offsets) matrix.Fixed(DoubleToS15Fixed16(o));
+    // The 'mft1'/'mft2' matrix lies at bytes 12..47.
+    auto lutWithMatrix = [&](uint32_t type) {
+        std::vector<uint8_t> tag = LutTag({type, 3, 3, 2, false, 2, 2, 0});
+        std::copy(nine.begin(), nine.end(), tag.begin() + 12);
+        return tag;
+    };
+    struct Case {
+        uint32_t type;
+        std::vector<uint8_t> tag;
+        bool withOffset;
+    };
+    const std::vector<Case> cases = {
+        {Mft1, lutWithMatrix(Mft1), false},
+        {Mft2, lutWithMatrix(Mft2), false},
+        {MAB, AbTag(MAB, 3, 3, {0, 32, 0, 0, 0}, matrix.bytes), true},
+        {MBA, AbTag(MBA, 3, 3, {0, 32, 0, 0, 0}, matrix.bytes), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(Text(k.type));
+        PipelinePtr p(ReadTag(context, k.tag));
+        ASSERT_NE(p, nullptr);
+        const PipelineStage* stage = p->FirstStage;
+        ASSERT_EQ(stage->Type, S::Matrix);
+        ASSERT_EQ(stage->InputChannels, 3u);
+        ASSERT_EQ(stage->OutputChannels, 3u);
+        const auto* data = static_cast<const MatrixStageData*>(stage->Data);
+        for (uint32_t r = 0; r < 3; ++r)
+            for (uint32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(data->Matrix[3 * r + c], element(r, c)) << "row " << r << " column " << c;
+        ASSERT_EQ(data->Offset != nullptr, k.withOffset);
+        for (uint32_t r = 0; k.withOffset && r < 3; ++r) EXPECT_EQ(data->Offset[r], offsets[r]);
+        // The first input alone brings out the first column.
+        const float in[3] = {1.0f, 0.0f, 0.0f};
+        float out[3] = {};
+        stage->Evaluate(in, out, stage);
+        for (uint32_t r = 0; r < 3; ++r)
+            EXPECT_FLOAT_EQ(out[r], float(element(r, 0) + (k.withOffset ? offsets[r] : 0.0)))
+                << "row " << r;
+
+        // Written again, the matrix bytes are the ones laid out above. The
+        // version-4 types hold a lone matrix only between two curve sets.
+        std::vector<uint8_t> written;
+        size_t at = 12;
+        if (k.withOffset) {
+            PipelinePtr shaped = Build(context, 3, 3,
+                                       {GammaCurves(context, 3, 1.0), CopyStage(stage),
+                                        GammaCurves(context, 3, 1.0)});
+            written = WriteTag(context, k.type, shaped.get());
+            if (!written.empty()) at = Offsets(written).Matrix;
+        } else {
+            written = WriteTag(context, k.type, p.get());
+        }
+        const std::vector<uint8_t>& expected = k.withOffset ? matrix.bytes : nine;
+        ASSERT_GE(written.size(), at + expected.size());
+        EXPECT_EQ(std::vector<uint8_t>(written.begin() + long(at),
+                                       written.begin() + long(at + expected.size())),
+                  expected);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Profiles, stores and failures
 

@@ -215,6 +215,50 @@ TEST(MpeRead, ElementsBecomeStagesInOrder)
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(table->Table.Floats[i], grid[i]);
 }
 
+// A round trip cannot tell a matrix from its transpose when reader and
+// writer agree, so these elements are laid out by hand: one row per output,
+// one column per input, row by row, then one offset per output. Element
+// (r, c) is 1 + r + c / 4, so each value shows where it was read from, and
+// shapes that are not square also show which count the rows follow. The
+// writer must put every value back where it was.
+TEST(MpeRead, MatrixElementsAreReadRowByRowWithTheOffsetsAfter)
+{
+    ScopedContext context;
+    auto element = [](uint32_t r, uint32_t c) { return 1.0f + float(r) + float(c) / 4.0f; };
+    auto offset = [](uint32_t r) { return -0.5f * float(r + 1); };
+    const std::pair<uint32_t, uint32_t> shapes[] = {{2, 3}, {3, 2}, {3, 3}};  // inputs, outputs
+    for (const auto& [inputs, outputs] : shapes) {
+        SCOPED_TRACE(std::to_string(inputs) + " inputs, " + std::to_string(outputs) + " outputs");
+        std::vector<float> values;
+        for (uint32_t r = 0; r < outputs; ++r)
+            for (uint32_t c = 0; c < inputs; ++c) values.push_back(element(r, c));
+        for (uint32_t r = 0; r < outputs; ++r) values.push_back(offset(r));
+        const std::vector<uint8_t> tag =
+            MpetTag(inputs, outputs, {MatfElement(inputs, outputs, values)});
+        PipelinePtr p(ReadTag(context, tag));
+        ASSERT_NE(p, nullptr);
+        const PipelineStage* stage = p->FirstStage;
+        ASSERT_EQ(stage->Type, StageSignature::Matrix);
+        ASSERT_EQ(stage->InputChannels, inputs);
+        ASSERT_EQ(stage->OutputChannels, outputs);
+        const auto* data = static_cast<const MatrixStageData*>(stage->Data);
+        ASSERT_NE(data->Offset, nullptr);
+        for (uint32_t r = 0; r < outputs; ++r) {
+            for (uint32_t c = 0; c < inputs; ++c)
+                EXPECT_EQ(data->Matrix[r * inputs + c], element(r, c))
+                    << "row " << r << " column " << c;
+            EXPECT_EQ(data->Offset[r], offset(r)) << "row " << r;
+        }
+        // The first input alone brings out the first column, plus the offsets.
+        const float in[3] = {1.0f, 0.0f, 0.0f};
+        float out[3] = {};
+        EvaluatePipelineFloat(in, out, p.get());
+        for (uint32_t r = 0; r < outputs; ++r)
+            EXPECT_EQ(out[r], element(r, 0) + offset(r)) << "row " << r;
+        EXPECT_EQ(WriteTag(context, Mpet, p.get()), tag);
+    }
+}
+
 TEST(MpeRead, FormulaSegmentsMapToCurveTypesSixToEight)
 {
     ScopedContext context;
