@@ -598,9 +598,23 @@ TEST(LutAtoB, ANineCubedGridTakes4396Bytes)
     const std::vector<uint8_t> tag = WriteTag(context, MAB, lut.get());
     ASSERT_FALSE(tag.empty());
     const AbOffsets o = Offsets(tag);
-    // 20 header bytes, 9^3 x 3 values of 2 bytes, 2 bytes of padding.
-    EXPECT_EQ(o.B - o.Grid, 20u + 4374u + 2u);
     EXPECT_EQ(o.B - o.Grid, 4396u);
+    // Of which 20 header bytes: the points of the three inputs, zeros for the
+    // unused dimensions, the precision and three padding bytes...
+    const std::vector<uint8_t> header(tag.begin() + o.Grid, tag.begin() + o.Grid + 20);
+    std::vector<uint8_t> expectedHeader(20, 0);
+    expectedHeader[0] = expectedHeader[1] = expectedHeader[2] = 9;
+    expectedHeader[16] = 2;
+    EXPECT_EQ(header, expectedHeader);
+    // ...9^3 x 3 values of 2 bytes, the first two right after the header and
+    // the last ending 4374 bytes after it...
+    const ClutData* grid = GetClutData(lut->FirstStage->Next);
+    ASSERT_EQ(grid->EntryCount, 2187u);
+    EXPECT_EQ(Get16(tag, o.Grid + 20), grid->Table.Words[0]);
+    EXPECT_EQ(Get16(tag, o.Grid + 22), grid->Table.Words[1]);
+    EXPECT_EQ(Get16(tag, o.Grid + 20 + 4372), grid->Table.Words[2186]);
+    // ...and 2 bytes of zero padding before the next part.
+    EXPECT_EQ(Get16(tag, o.Grid + 20 + 4374), 0);
 }
 
 TEST(LutBtoA, ShapesAreWrittenBMatrixMGridA)
