@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -447,6 +448,173 @@ TEST(Readers, MatrixShaperWithLabPcsConvertsToLab)
     EXPECT_NEAR(back[1], 0.3f, 2e-3);
     EXPECT_NEAR(back[2], 0.1f, 2e-3);
 }
+
+// The matrix-shaper numbers, against values computed here in double from
+// the profile's colorants and curve parameters: a wrong scale, a swapped
+// channel or a transposed matrix moves them far more than the float
+// pipelines' own error.
+struct ShaperChannel {
+    const char* trc;
+    const char* colorant;
+    int32_t type;  // parametric curve type
+    std::vector<double> params;
+    XyzColor xyz;
+};
+
+// sRGB's D50 colorants, each channel with a curve of another form.
+const ShaperChannel ShaperChannels[3] = {
+    {"rTRC", "rXYZ", 4, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045},
+     {0.436065674, 0.222488403, 0.013916016}},
+    {"gTRC", "gXYZ", 1, {2.2}, {0.385147095, 0.716873169, 0.097076416}},
+    {"bTRC", "bXYZ", 2, {2.6, 0.95, 0.05}, {0.143066406, 0.060607910, 0.714096069}},
+};
+
+double Linearise(const ShaperChannel& c, double v)
+{
+    const std::vector<double>& p = c.params;
+    if (c.type == 1) return std::pow(v, p[0]);
+    if (c.type == 2) return std::pow(p[1] * v + p[2], p[0]);
+    return v >= p[4] ? std::pow(p[1] * v + p[2], p[0]) : p[3] * v;
+}
+
+double Delinearise(const ShaperChannel& c, double y)
+{
+    const std::vector<double>& p = c.params;
+    if (c.type == 1) return std::pow(y, 1 / p[0]);
+    if (c.type == 2) return (std::pow(y, 1 / p[0]) - p[2]) / p[1];
+    return y >= p[3] * p[4] ? (std::pow(y, 1 / p[0]) - p[2]) / p[1] : y / p[3];
+}
+
+// Device values through the curves and the colorant matrix: XYZ.
+std::array<double, 3> DeviceToXyz(const std::array<double, 3>& device)
+{
+    std::array<double, 3> xyz = {0, 0, 0};
+    for (int channel = 0; channel < 3; ++channel) {
+        const ShaperChannel& c = ShaperChannels[channel];
+        const double linear = Linearise(c, device[channel]);
+        xyz[0] += c.xyz.X * linear;
+        xyz[1] += c.xyz.Y * linear;
+        xyz[2] += c.xyz.Z * linear;
+    }
+    return xyz;
+}
+
+double LabF(double t)
+{
+    constexpr double e = 6.0 / 29.0;
+    return t > e * e * e ? std::cbrt(t) : t / (3 * e * e) + 4.0 / 29.0;
+}
+
+double LabFInverse(double f)
+{
+    constexpr double e = 6.0 / 29.0;
+    return f > e ? f * f * f : 3 * e * e * (f - 4.0 / 29.0);
+}
+
+// XYZ (not scaled) to the PCS encoding: unit XYZ, or unit Lab against D50.
+std::array<double, 3> EncodePcs(ColorSpaceCode pcs, const std::array<double, 3>& xyz)
+{
+    if (pcs == Xyz)
+        return {xyz[0] / MaxEncodableXyz, xyz[1] / MaxEncodableXyz, xyz[2] / MaxEncodableXyz};
+    const double fx = LabF(xyz[0] / D50X), fy = LabF(xyz[1] / D50Y), fz = LabF(xyz[2] / D50Z);
+    return {(116 * fy - 16) / 100, (500 * (fx - fy) + 128) / 255, (200 * (fy - fz) + 128) / 255};
+}
+
+std::array<double, 3> DecodePcs(ColorSpaceCode pcs, const std::vector<float>& unit)
+{
+    if (pcs == Xyz)
+        return {unit[0] * MaxEncodableXyz, unit[1] * MaxEncodableXyz, unit[2] * MaxEncodableXyz};
+    const double fy = (unit[0] * 100.0 + 16) / 116;
+    const double fx = fy + (unit[1] * 255.0 - 128) / 500;
+    const double fz = fy - (unit[2] * 255.0 - 128) / 200;
+    return {LabFInverse(fx) * D50X, LabFInverse(fy) * D50Y, LabFInverse(fz) * D50Z};
+}
+
+ProfilePtr KnownShaperProfile(ColorSpaceCode pcs)
+{
+    ProfilePtr profile = NewProfile(4.4, ProfileClass::Display, Rgb, pcs);
+    for (const ShaperChannel& c : ShaperChannels) {
+        CurvePtr curve(BuildParametricCurve(nullptr, c.type, c.params.data()));
+        EXPECT_TRUE(curve && StoreTag(profile.get(), Sig(c.trc), curve.get()));
+        EXPECT_TRUE(StoreTag(profile.get(), Sig(c.colorant), &c.xyz));
+    }
+    return profile;
+}
+
+class MatrixShaperNumbers : public ::testing::TestWithParam<ColorSpaceCode> {};
+
+TEST_P(MatrixShaperNumbers, DeviceToPcsIsCurvesThenColorantsInThePcsEncoding)
+{
+    const ColorSpaceCode pcs = GetParam();
+    ProfilePtr profile = KnownShaperProfile(pcs);
+    PipelinePtr input(ReadInputPipeline(profile.get(), 0));
+    ASSERT_NE(input, nullptr);
+    // The darks of each curve's toe or offset, the mid-tones and the ends.
+    const std::vector<std::array<float, 3>> devices = {
+        {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.02f, 0.5f, 0.9f},
+        {0.8f, 0.1f, 0.3f}, {0.35f, 0.65f, 0.05f}, {1.0f, 0.0f, 0.0f}};
+    for (const auto& device : devices) {
+        SCOPED_TRACE(::testing::Message() << device[0] << " " << device[1] << " " << device[2]);
+        const std::array<double, 3> xyz = DeviceToXyz({device[0], device[1], device[2]});
+        const std::array<double, 3> expected = EncodePcs(pcs, xyz);
+        const std::vector<float> out =
+            EvaluateFloat(input.get(), {device[0], device[1], device[2]});
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6) << i;
+    }
+}
+
+TEST_P(MatrixShaperNumbers, PcsToDeviceIsTheInverseMatrixThenTheInverseCurves)
+{
+    const ColorSpaceCode pcs = GetParam();
+    ProfilePtr profile = KnownShaperProfile(pcs);
+    PipelinePtr output(ReadOutputPipeline(profile.get(), 0));
+    ASSERT_NE(output, nullptr);
+
+    // The colorant matrix (one colorant a column) inverted by cofactors.
+    double m[3][3];
+    for (int column = 0; column < 3; ++column) {
+        m[0][column] = ShaperChannels[column].xyz.X;
+        m[1][column] = ShaperChannels[column].xyz.Y;
+        m[2][column] = ShaperChannels[column].xyz.Z;
+    }
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    double inverse[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            inverse[r][k] = (m[(k + 1) % 3][(r + 1) % 3] * m[(k + 2) % 3][(r + 2) % 3] -
+                             m[(k + 1) % 3][(r + 2) % 3] * m[(k + 2) % 3][(r + 1) % 3]) /
+                            det;
+
+    // PCS values of device values clear of the curves' steep starts, where
+    // any input error is magnified.
+    const std::vector<std::array<double, 3>> devices = {
+        {1.0, 1.0, 1.0}, {0.5, 0.5, 0.5}, {0.3, 0.5, 0.7}, {0.8, 0.2, 0.4}, {0.15, 0.9, 0.25}};
+    std::vector<std::vector<float>> samples;
+    for (const auto& device : devices) {
+        const std::array<double, 3> pcsValue = EncodePcs(pcs, DeviceToXyz(device));
+        samples.push_back({float(pcsValue[0]), float(pcsValue[1]), float(pcsValue[2])});
+    }
+    for (const std::vector<float>& sample : samples) {
+        SCOPED_TRACE(::testing::Message() << sample[0] << " " << sample[1] << " " << sample[2]);
+        const std::array<double, 3> xyz = DecodePcs(pcs, sample);
+        const std::vector<float> out = EvaluateFloat(output.get(), sample);
+        for (int channel = 0; channel < 3; ++channel) {
+            const double linear = inverse[channel][0] * xyz[0] + inverse[channel][1] * xyz[1] +
+                                  inverse[channel][2] * xyz[2];
+            ASSERT_GT(linear, 0.01);
+            EXPECT_NEAR(out[channel], Delinearise(ShaperChannels[channel], linear), 1e-6)
+                << channel;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, MatrixShaperNumbers, ::testing::Values(Xyz, Lab),
+                         [](const ::testing::TestParamInfo<ColorSpaceCode>& info) {
+                             return info.param == Xyz ? std::string("XyzPcs")
+                                                      : std::string("LabPcs");
+                         });
 
 TEST(Readers, MatrixShaperNeedsAllSixTagsAndAnInvertibleMatrix)
 {
