@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,9 +195,9 @@ TEST(BuiltinProfiles, RgbPrimariesWithoutWhiteStoreNoColorants)
     EXPECT_EQ(TagOrder(Directory(SaveBytes(profile.get()))),
               (std::vector<std::string>{"desc", "cprt", "chrm"}));
     char text[32];
-    EXPECT_GT(
+    ASSERT_EQ(
         ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text),
-        0u);
+        sizeof "RGB built-in");
     EXPECT_STREQ(text, "RGB built-in");
 
     // A white the adaptation cannot use fails the whole build.
@@ -289,10 +290,12 @@ TEST_P(BuiltinIdentity, PassesValuesThroughUnchanged)
     EXPECT_EQ(GetProfilePcs(profile.get()), c.space);
     EXPECT_EQ(GetProfileIntent(profile.get()), 0u);
     char text[64];
-    ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text);
+    ASSERT_EQ(
+        ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text),
+        std::strlen(c.description) + 1);
     EXPECT_STREQ(text, c.description);
     XyzColor white;
-    ReadMediaWhite(&white, profile.get());
+    ASSERT_TRUE(ReadMediaWhite(&white, profile.get()));
     EXPECT_NEAR(white.X, D50X, 1e-4);
     EXPECT_NEAR(white.Z, D50Z, 1e-4);
 
@@ -395,7 +398,9 @@ TEST(BuiltinProfiles, InkLimitingCarriesItsSequence)
     EXPECT_EQ(entry.Technology, 0u);
     EXPECT_EQ(entry.Attributes, 0u);
     char text[64];
-    ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text);
+    ASSERT_EQ(
+        ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text),
+        sizeof "ink-limiting built-in");
     EXPECT_STREQ(text, "ink-limiting built-in");
 }
 
@@ -452,7 +457,9 @@ TEST(BuiltinProfiles, WriteBuiltinTextsReplacesBothTextsInPlace)
     EXPECT_EQ(directory[1].Signature, "cprt");
     EXPECT_EQ(directory.size(), 11u);
     char text[32];
-    ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text);
+    ASSERT_EQ(
+        ReadInfoTextAscii(profile.get(), InfoText::Description, "en", "US", text, sizeof text),
+        sizeof "renamed");
     EXPECT_STREQ(text, "renamed");
     EXPECT_FALSE(WriteBuiltinTexts(nullptr, "x"));
     EXPECT_FALSE(WriteBuiltinSequence(profile.get(), nullptr));
