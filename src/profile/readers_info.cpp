@@ -176,9 +176,27 @@ bool HasIntentLut(ProfileHandle* profile, uint32_t intent, uint32_t direction)
     }
 }
 
+namespace {
+
+// Whether the readers find a float table of the intent in the direction:
+// they take only the intent's own (never intent 0's in its place). Proofing
+// is answered through the two directions it uses, and a device link serves
+// its header intent whatever tables it holds.
+bool HasIntentFloatTable(ProfileHandle* profile, uint32_t intent, uint32_t direction)
+{
+    if (!profile || intent > 3 || GetProfileDeviceClass(profile) == ProfileClass::Link)
+        return false;
+    if (direction == IntentDirection::Input) return HasTag(profile, DeviceToPcsFloatTags[intent]);
+    if (direction == IntentDirection::Output) return HasTag(profile, PcsToDeviceFloatTags[intent]);
+    return false;
+}
+
+}  // namespace
+
 bool CanUseIntent(ProfileHandle* profile, uint32_t intent, uint32_t direction)
 {
-    return HasIntentLut(profile, intent, direction) || HasMatrixShaper(profile);
+    return HasIntentLut(profile, intent, direction) ||
+           HasIntentFloatTable(profile, intent, direction) || HasMatrixShaper(profile);
 }
 
 bool HasMatrixShaper(ProfileHandle* profile)

@@ -871,11 +871,75 @@ TEST(Readers, HasIntentLutLooksAtThe16BitTableOfTheDirection)
     EXPECT_TRUE(HasIntentLut(profile.get(), 3, IntentDirection::Output));
     EXPECT_FALSE(HasIntentLut(profile.get(), 2, IntentDirection::Output));
     EXPECT_FALSE(HasIntentLut(profile.get(), 4, IntentDirection::Input));
-    // Proofing: the intent in, relative colorimetric out.
+    // Proofing: the intent in, relative colorimetric out; D2B0 serves
+    // intent 0 in, nothing serves intent 2.
     EXPECT_TRUE(HasIntentLut(profile.get(), 1, IntentDirection::Proofing));
-    EXPECT_FALSE(HasIntentLut(profile.get(), 0, IntentDirection::Proofing));
+    EXPECT_TRUE(HasIntentLut(profile.get(), 0, IntentDirection::Proofing));
+    EXPECT_FALSE(HasIntentLut(profile.get(), 2, IntentDirection::Proofing));
     EXPECT_FALSE(CanUseIntent(profile.get(), 2, IntentDirection::Input));
 }
+
+// A profile with float tables only: CanUseIntent answers as the readers
+// read, the intent's own float table and no other.
+struct FloatIntent {
+    const char* name;
+    std::vector<const char*> tags;
+    uint32_t intent;
+    uint32_t direction;
+    bool expected;
+};
+
+void PrintTo(const FloatIntent& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReaderFloatIntent : public ::testing::TestWithParam<FloatIntent> {};
+
+TEST_P(ReaderFloatIntent, CanUseIntentCountsTheTablesTheReadersRead)
+{
+    const FloatIntent& c = GetParam();
+    ProfilePtr built = NewProfile(4.4, ProfileClass::Output, Rgb, Lab);
+    PipelinePtr marker = MarkerPipeline(3, 3, 0.5);
+    for (const char* tag : c.tags) ASSERT_TRUE(StoreTag(built.get(), Sig(tag), marker.get()));
+    ProfilePtr profile = Reopen(built.get());
+    ASSERT_NE(profile, nullptr);
+    for (const char* tag : c.tags) {
+        ASSERT_NE(LoadTag(profile.get(), Sig(tag)), nullptr) << tag;
+        ASSERT_EQ(StoredTagType(profile.get(), Sig(tag)), TypeSig::MultiProcessElement) << tag;
+    }
+
+    EXPECT_EQ(CanUseIntent(profile.get(), c.intent, c.direction), c.expected);
+    // HasIntentLut still answers for the 16-bit tables alone.
+    EXPECT_FALSE(HasIntentLut(profile.get(), c.intent, IntentDirection::Input));
+    // The answer is what the readers give: proofing reads the intent in and
+    // relative colorimetric out.
+    const bool input = c.direction != IntentDirection::Output;
+    const bool output = c.direction != IntentDirection::Input;
+    const uint32_t outputIntent = c.direction == IntentDirection::Proofing ? 1 : c.intent;
+    const bool read =
+        (!input || PipelinePtr(ReadInputPipeline(profile.get(), c.intent)) != nullptr) &&
+        (!output || PipelinePtr(ReadOutputPipeline(profile.get(), outputIntent)) != nullptr);
+    EXPECT_EQ(read, c.expected);
+}
+
+constexpr uint32_t In = IntentDirection::Input;
+constexpr uint32_t Out = IntentDirection::Output;
+constexpr uint32_t Proof = IntentDirection::Proofing;
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ReaderFloatIntent,
+    ::testing::Values(FloatIntent{"D2B0ServesInput", {"D2B0"}, 0, In, true},
+                      FloatIntent{"D2B0DoesNotServeOutput", {"D2B0"}, 0, Out, false},
+                      FloatIntent{"D2B0DoesNotStandInForIntent1", {"D2B0"}, 1, In, false},
+                      FloatIntent{"B2D0ServesOutput", {"B2D0"}, 0, Out, true},
+                      FloatIntent{"B2D0DoesNotServeInput", {"B2D0"}, 0, In, false},
+                      FloatIntent{"AbsoluteHasItsOwnD2B3", {"D2B1", "D2B3"}, 3, In, true},
+                      FloatIntent{"AbsoluteDoesNotUseD2B1", {"D2B1"}, 3, In, false},
+                      FloatIntent{"ProofingWithRelativeOut", {"D2B2", "B2D1"}, 2, Proof, true},
+                      FloatIntent{"ProofingWithoutRelativeOut", {"D2B2", "B2D0"}, 2, Proof,
+                                  false}),
+    [](const ::testing::TestParamInfo<FloatIntent>& info) { return info.param.name; });
 
 TEST(Readers, UnexpectedDirectionIsReported)
 {
