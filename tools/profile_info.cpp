@@ -1,8 +1,8 @@
 // Prints what the engine reads from an ICC profile: its header, its tag
-// directory and its texts, and which intents it serves. Then it evaluates
-// the profile's input (device to PCS) or output (PCS to device) pipeline
-// for one intent on the colours given on standard input, one colour per
-// line, as values in the engine's 0..1 encoding. Lets anyone compare the
+// directory and its texts, and which table serves each intent. Then it
+// evaluates the profile's input (device to PCS) or output (PCS to device)
+// pipeline for one intent on the colours given on standard input, one colour
+// per line, as values in the engine's 0..1 encoding. Lets anyone compare the
 // engine with other software by hand.
 #include "engine.h"
 
@@ -211,18 +211,48 @@ void PrintTexts(cms::ProfileHandle* profile)
     }
 }
 
+// The tables of each intent as the readers take them: absolute colorimetric
+// has float tables of its own but uses the relative colorimetric 16-bit ones.
+constexpr uint32_t InputFloatTags[4] = {cms::TagSig::DToB0, cms::TagSig::DToB1,
+                                        cms::TagSig::DToB2, cms::TagSig::DToB3};
+constexpr uint32_t Input16Tags[4] = {cms::TagSig::AToB0, cms::TagSig::AToB1,
+                                     cms::TagSig::AToB2, cms::TagSig::AToB1};
+constexpr uint32_t OutputFloatTags[4] = {cms::TagSig::BToD0, cms::TagSig::BToD1,
+                                         cms::TagSig::BToD2, cms::TagSig::BToD3};
+constexpr uint32_t Output16Tags[4] = {cms::TagSig::BToA0, cms::TagSig::BToA1,
+                                      cms::TagSig::BToA2, cms::TagSig::BToA1};
+
+std::string TagName(uint32_t signature)
+{
+    char text[5];
+    cms::SignatureToText(text, signature);
+    return text;
+}
+
+// What the reader of the direction evaluates for the intent, chosen in the
+// reader's order: the intent's float table, its 16-bit table, the 16-bit
+// table of intent 0 in its place, then the gray or matrix-shaper model.
+std::string ServingTable(cms::ProfileHandle* profile, uint32_t intent, bool output)
+{
+    if (!output && cms::GetProfileDeviceClass(profile) == cms::ProfileClass::NamedColor)
+        return cms::HasTag(profile, cms::TagSig::NamedColor2) ? "ncl2" : "no";
+    const uint32_t* floats = output ? OutputFloatTags : InputFloatTags;
+    const uint32_t* words = output ? Output16Tags : Input16Tags;
+    if (cms::HasTag(profile, floats[intent])) return TagName(floats[intent]);
+    if (cms::HasTag(profile, words[intent])) return TagName(words[intent]);
+    if (cms::HasTag(profile, words[0])) return TagName(words[0]) + " (fallback)";
+    return cms::HasMatrixShaper(profile) ? "matrix-shaper" : "no";
+}
+
 void PrintIntents(cms::ProfileHandle* profile)
 {
     std::printf("Intents\n");
     const char* const directions[2] = {"input ", "output"};
     for (uint32_t direction = 0; direction < 2; ++direction) {
         std::printf("  %s", directions[direction]);
-        for (uint32_t intent = 0; intent < 4; ++intent) {
-            const bool table = cms::HasIntentLut(profile, intent, direction);
-            const bool usable = cms::CanUseIntent(profile, intent, direction);
+        for (uint32_t intent = 0; intent < 4; ++intent)
             std::printf("  %u:%s", unsigned(intent),
-                        table ? "table" : (usable ? "matrix-shaper" : "no"));
-        }
+                        ServingTable(profile, intent, direction == 1).c_str());
         std::printf("\n");
     }
 }

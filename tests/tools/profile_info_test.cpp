@@ -127,6 +127,72 @@ void ExpectNeutralRamp(const std::string& output)
     EXPECT_NEAR(labs.back()[0], 100.0, 0.5);
 }
 
+// Big-endian writers for the profile bytes below.
+void Put16(std::string* bytes, uint32_t value)
+{
+    bytes->push_back(char(value >> 8));
+    bytes->push_back(char(value));
+}
+
+void Put32(std::string* bytes, uint32_t value)
+{
+    Put16(bytes, value >> 16);
+    Put16(bytes, value & 0xFFFF);
+}
+
+void PutText(std::string* bytes, const char* text)
+{
+    bytes->append(text, 4);
+}
+
+// A version-2 RGB input profile whose only tag is an identity A2B0 ('mft2':
+// identity matrix, two-entry curves, a 2x2x2 grid), written byte by byte as
+// the file format lays it out, in the test's temporary folder.
+std::string WriteA2B0OnlyProfile()
+{
+    std::string lut;
+    PutText(&lut, "mft2");
+    Put32(&lut, 0);
+    lut += std::string{3, 3, 2, 0};  // inputs, outputs, grid points, padding
+    for (int i = 0; i < 9; ++i) Put32(&lut, i % 4 == 0 ? 0x10000 : 0);
+    Put16(&lut, 2);  // input curve entries
+    Put16(&lut, 2);  // output curve entries
+    for (int i = 0; i < 3; ++i) {
+        Put16(&lut, 0);
+        Put16(&lut, 0xFFFF);
+    }
+    for (int node = 0; node < 8; ++node)
+        for (int channel = 0; channel < 3; ++channel)
+            Put16(&lut, (node >> (2 - channel)) & 1 ? 0xFFFF : 0);
+    for (int i = 0; i < 3; ++i) {
+        Put16(&lut, 0);
+        Put16(&lut, 0xFFFF);
+    }
+
+    constexpr uint32_t HeaderAndDirectory = 128 + 4 + 12;
+    std::string profile;
+    Put32(&profile, HeaderAndDirectory + uint32_t(lut.size()));
+    Put32(&profile, 0);
+    Put32(&profile, 0x02100000);
+    PutText(&profile, "scnr");
+    PutText(&profile, "RGB ");
+    PutText(&profile, "Lab ");
+    profile.append(12, '\0');  // date
+    PutText(&profile, "acsp");
+    profile.append(128 - profile.size(), '\0');
+    Put32(&profile, 1);
+    PutText(&profile, "A2B0");
+    Put32(&profile, HeaderAndDirectory);
+    Put32(&profile, uint32_t(lut.size()));
+    profile += lut;
+
+    const std::string path =
+        ::testing::TempDir() + "profile_info_a2b0_" + std::to_string(getpid()) + ".icc";
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << profile;
+    return path;
+}
+
 TEST(ProfileInfo, HelpAndUsageErrors)
 {
     RunResult help = RunTool("--help", "");
@@ -147,10 +213,32 @@ TEST(ProfileInfo, BuiltinSrgbShowsItsTagsAndANeutralRamp)
     for (const char* expected :
          {"version       4.40 (0x04400000)", "class         'mntr'", "Tags (11)",
           "'bTRC'  offset", "same body as 'rTRC'", "description   sRGB built-in",
-          "copyright     No copyright, use freely", "input   0:matrix-shaper",
+          "copyright     No copyright, use freely",
+          "input   0:matrix-shaper  1:matrix-shaper  2:matrix-shaper  3:matrix-shaper",
+          "output  0:matrix-shaper  1:matrix-shaper  2:matrix-shaper  3:matrix-shaper",
           "Pipeline (input, intent 0, float): 3 -> 3 channels, stages 'cvst' 'matf'"})
         EXPECT_NE(run.Output.find(expected), std::string::npos) << expected << "\n" << run.Output;
     ExpectNeutralRamp(run.Output);
+}
+
+TEST(ProfileInfo, IntentsWithoutATableOfTheirOwnShowTheFallback)
+{
+    const std::string path = WriteA2B0OnlyProfile();
+    const std::string colours = "0.2 0.4 0.6\n0.9 0.1 0.5\n";
+    const RunResult intent0 = RunTool("'" + path + "'", colours);
+    const RunResult intent1 = RunTool("'" + path + "' --intent 1", colours);
+    std::remove(path.c_str());
+    ASSERT_EQ(intent0.Status, 0) << intent0.Output;
+    ASSERT_EQ(intent1.Status, 0) << intent1.Output;
+    for (const char* expected :
+         {"input   0:A2B0  1:A2B0 (fallback)  2:A2B0 (fallback)  3:A2B0 (fallback)\n",
+          "output  0:no  1:no  2:no  3:no\n", "Pipeline (input, intent 1, float): 3 -> 3"})
+        EXPECT_NE(intent1.Output.find(expected), std::string::npos) << expected << "\n"
+                                                                    << intent1.Output;
+    // Intent 1 is evaluated through that same table.
+    const auto rows = Outputs(intent1.Output);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows, Outputs(intent0.Output));
 }
 
 TEST(ProfileInfo, NeutralRampThroughSrgbLikeCorpusProfilesIsNeutral)
