@@ -1,0 +1,50 @@
+#include "support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace apptest {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath())) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+    ASSERT_TRUE(file.flush());
+    file.close();
+    ASSERT_EQ(file.error(), QFileDevice::NoError);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+TempSettings::TempSettings(const QString& workspace)
+    : fileName_(dir_.filePath(QStringLiteral("settings.ini"))), workspace_(workspace)
+{
+    settings_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+    if (!workspace.isEmpty())
+        settings_->beginGroup(workspace);
+}
+
+std::unique_ptr<QSettings> TempSettings::asStored()
+{
+    settings_->sync();
+    EXPECT_EQ(settings_->status(), QSettings::NoError);
+    const QString copy = dir_.filePath(QStringLiteral("stored-%1.ini").arg(++copies_));
+    EXPECT_TRUE(QFile::copy(fileName_, copy));
+    auto stored = std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    if (!workspace_.isEmpty())
+        stored->beginGroup(workspace_);
+    return stored;
+}
+
+}  // namespace apptest
