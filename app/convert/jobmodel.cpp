@@ -1,0 +1,114 @@
+#include "jobmodel.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+TransformJobStateModel::TransformJobStateModel(QObject* parent)
+    : QAbstractListModel(parent), changeFlag_(std::make_shared<JobChangeFlag>())
+{
+}
+
+TransformJobStateModel::~TransformJobStateModel() = default;
+
+int TransformJobStateModel::rowCount(const QModelIndex&) const
+{
+    return static_cast<int>(jobs_.size());
+}
+
+QVariant TransformJobStateModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 || index.row() >= jobs_.size())
+        return {};
+    return QVariant::fromValue(jobs_.at(index.row()).get());
+}
+
+bool TransformJobStateModel::insertRows(int row, int count, const QModelIndex& parent)
+{
+    if (row < 0 || row > jobs_.size() || count <= 0)
+        return false;
+    beginInsertRows(parent, row, row + count - 1);
+    for (int i = 0; i < count; ++i)
+        jobs_.insert(row, std::make_shared<TransformJobState>());
+    endInsertRows();
+    return true;
+}
+
+bool TransformJobStateModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (row < 0 || count <= 0 || row + count > jobs_.size())
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    jobs_.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
+std::shared_ptr<TransformJobState> TransformJobStateModel::addJob(const QString& source,
+                                                                  const QString& destination,
+                                                                  bool eraseSource)
+{
+    auto job = std::make_shared<TransformJobState>(source, destination, eraseSource, this, changeFlag_);
+    job->setAnimationPhase(std::rand() % 8);
+    const int row = static_cast<int>(jobs_.size());
+    beginInsertRows(QModelIndex(), row, row);
+    jobs_.append(job);
+    endInsertRows();
+    if (idle_) {
+        emit start();
+        idle_ = false;
+    }
+    return job;
+}
+
+TransformJobState* TransformJobStateModel::findActiveJob(const QString& path) const
+{
+    for (const auto& job : jobs_) {
+        const JobStatus s = job->status();
+        if ((s == JobStatus::Queued || s == JobStatus::Running) &&
+            QDir::fromNativeSeparators(job->source()) == path)
+            return job.get();
+    }
+    return nullptr;
+}
+
+void TransformJobStateModel::computeProgress()
+{
+    {
+        QMutexLocker lock(&changeFlag_->mutex);
+        if (!changeFlag_->changed)
+            return;
+        changeFlag_->changed = false;
+    }
+    qint64 total = 0;
+    qint64 remaining = 0;
+    for (const auto& job : jobs_) {
+        if (job->archived())
+            continue;
+        switch (job->status()) {
+        case JobStatus::Queued:
+            total += 100;
+            remaining += 100;
+            break;
+        case JobStatus::Running:
+            total += 100;
+            remaining += 100 - job->progress();
+            break;
+        case JobStatus::Done:
+            total += 100;
+            break;
+        default:
+            break;
+        }
+    }
+    if (total > 0 && remaining > 0) {
+        emit progress(static_cast<int>(total - remaining), static_cast<int>(total));
+        return;
+    }
+    idle_ = true;
+    if (total > 0) {
+        for (const auto& job : jobs_)
+            job->setArchived(true);
+    }
+    emit done();
+}
