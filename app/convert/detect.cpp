@@ -1,0 +1,105 @@
+#include "detect.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHeadSize = 40;
+// Below this only the reset marker, which is shorter, is recognised.
+constexpr int kMinimumTypedSize = 15;
+// How long a file that another program is still writing is waited for.
+constexpr qint64 kBusyFileWaitMs = 20000;
+
+constexpr char kControlMagic[] = "$$CPV$";
+
+struct Magic {
+    const char* bytes;
+    int size;
+    FileFormat format;
+};
+
+// First match wins.
+constexpr Magic kMagics[] = {
+    {"\x49\x49\x2A\x00", 4, FileFormat::Tiff},
+    {"\x4D\x4D\x00\x2A", 4, FileFormat::Tiff},
+    {"\x49\x49\x2B\x00", 4, FileFormat::Tiff},  // BigTIFF
+    {"\x4D\x4D\x00\x2B", 4, FileFormat::Tiff},  // BigTIFF
+    {"\xFF\xD8\xFF", 3, FileFormat::Jpeg},
+    {"\x89\x50\x4E\x47", 4, FileFormat::Png},
+    {"\x76\x2F\x31\x01", 4, FileFormat::OpenExr},
+    {"RIFF", 4, FileFormat::Webp},  // any RIFF file; the WebP converter refuses the others
+    {"WEBP", 4, FileFormat::Webp},
+    {"%PDF", 4, FileFormat::Pdf},
+    {kControlMagic, 6, FileFormat::Control},
+    {"CGATS", 5, FileFormat::Cgats},
+    {"IT8.7", 5, FileFormat::Cgats},
+};
+
+bool startsWith(const QByteArray& head, const char* bytes, int size)
+{
+    return head.size() >= size && std::memcmp(head.constData(), bytes, static_cast<size_t>(size)) == 0;
+}
+
+bool isPrintable(unsigned char c)
+{
+    return c >= 0x20 && c <= 0x7F;
+}
+
+bool isText(unsigned char c)
+{
+    return c == 0x09 || isPrintable(c);
+}
+
+FileFormat typeOfHead(const QByteArray& head)
+{
+    if (head.size() < kMinimumTypedSize)
+        return startsWith(head, kControlMagic, 6) ? FileFormat::Control : FileFormat::Unhandled;
+
+    for (const Magic& m : kMagics) {
+        if (startsWith(head, m.bytes, m.size))
+            return m.format;
+    }
+
+    qsizetype lineEnd = 0;
+    while (lineEnd < head.size() && head[lineEnd] != '\r' && head[lineEnd] != '\n')
+        ++lineEnd;
+    const QByteArray line = head.left(lineEnd);
+
+    bool allText = true;
+    for (char c : line)
+        allText = allText && isText(static_cast<unsigned char>(c));
+    // Comma-separated lists are tested before CGATS, whose rule they also meet.
+    if (allText && line.contains(','))
+        return FileFormat::Csv;
+    if (allText && !line.isEmpty() && isPrintable(static_cast<unsigned char>(line[0])))
+        return FileFormat::Cgats;
+    return FileFormat::Unhandled;
+}
+
+}  // namespace
+
+FileFormat detectFileType(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile file(path);
+    // A file still being written by another program fails to open with a
+    // sharing violation on the platforms that have one; it is tried again at
+    // once until the wait is over.
+    while (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered | QIODevice::ExistingOnly)) {
+        if (!file.errorString().contains(QLatin1String("process")) || clock.elapsed() > kBusyFileWaitMs)
+            return FileFormat::Unreadable;
+    }
+    QByteArray head;
+    while (head.size() < kHeadSize) {
+        const QByteArray chunk = file.read(kHeadSize - head.size());
+        if (chunk.isEmpty())
+            break;
+        head += chunk;
+    }
+    file.close();
+    return typeOfHead(head);
+}
