@@ -1684,6 +1684,20 @@ ExtraChannelCopier PickExtraChannelCopier(EngineContext* context, uint32_t input
 void CopyExtraChannels(Transform* transform, const void* input, void* output,
                        uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides);
 
+// The formatter of a format, a direction (FormatterInput, FormatterOutput)
+// and a precision (Formatter16: WordFormatter, FormatterFloat:
+// FloatFormatter): the context's formatter plug-ins are asked first, newest
+// first, then the stock tables, whose first matching row wins; output
+// lookups ignore PixelFormat::Optimized. Null when nothing serves the
+// format, and always for a format of 0 channels.
+FormatterRoutine FindFormatter(EngineContext* context, uint32_t format, uint32_t direction,
+                               uint32_t precision);
+// The format of the profile's colour space: its channel count and pixel
+// colour-space code, `bytes` per sample (8 is stored as 0) and
+// PixelFormat::Float when isFloat is nonzero; no extras, no layout bits.
+// 0 when the space's channel count is not known.
+uint32_t PixelFormatForProfile(ProfileHandle* profile, uint32_t bytes, uint32_t isFloat);
+
 // ---------------------------------------------------------------------------
 // Pipeline optimiser
 
