@@ -1703,6 +1703,87 @@ uint32_t PixelFormatForProfile(ProfileHandle* profile, uint32_t bytes, uint32_t 
 
 // ---------------------------------------------------------------------------
 // Rendering intents and profile linking
+// Linking turns a chain of 1 to 255 profiles, each with its own intent,
+// black-point-compensation flag and adaptation state, into one pipeline from
+// the first profile's device values to the last one's. Neighbouring profiles
+// meet in a profile connection space (Lab or XYZ, in the pipelines' unit
+// encodings); the step between them scales whites (absolute colorimetric)
+// or black points (compensation), and bridge stages convert between the two
+// connection spaces.
+
+// Rendering intent codes. 0-3 are the ICC intents; 10-15 keep the black ink
+// (pure K stays pure K) or the whole black plane of CMYK chains. Any other
+// code is linked only when an intent plug-in registered it.
+namespace RenderingIntent {
+constexpr uint32_t Perceptual = 0;
+constexpr uint32_t RelativeColorimetric = 1;
+constexpr uint32_t Saturation = 2;
+constexpr uint32_t AbsoluteColorimetric = 3;
+constexpr uint32_t PerceptualPreservingBlackInk = 10;
+constexpr uint32_t RelativeColorimetricPreservingBlackInk = 11;
+constexpr uint32_t SaturationPreservingBlackInk = 12;
+constexpr uint32_t PerceptualPreservingBlackPlane = 13;
+constexpr uint32_t RelativeColorimetricPreservingBlackPlane = 14;
+constexpr uint32_t SaturationPreservingBlackPlane = 15;
+}  // namespace RenderingIntent
+
+// The most profiles one chain links.
+constexpr uint32_t MaxLinkedProfiles = 255;
+
+// Links a chain: normalises the compensation flags in place (cleared for
+// absolute colorimetric, set for perceptual and saturation on version-4
+// profiles), then calls the link routine of the FIRST profile's intent, from
+// the context's intent plug-ins (newest first) or the stock intents. Reports
+// a bad count and an unknown intent; null on any failure.
+ColorPipeline* LinkProfileChain(EngineContext* context, uint32_t count, const uint32_t intents[],
+                                ProfileHandle* const profiles[],
+                                uint32_t blackPointCompensation[],
+                                const double adaptationStates[], uint32_t flags);
+// The link routine of intents 0-3: each profile plays the input role (first
+// profile, or after a device space), the output role (after a connection
+// space) or is a device link ('link' and 'abst' classes, and a lone named-
+// colour profile). Neighbouring spaces that do not fit report "ColorSpace
+// mismatch". TransformFlag::ClipNegatives ends a gray, RGB or CMYK chain
+// with a clip-negatives stage.
+ColorPipeline* LinkStandardIntents(EngineContext* context, uint32_t count,
+                                   const uint32_t intents[], ProfileHandle* const profiles[],
+                                   const uint32_t blackPointCompensation[],
+                                   const double adaptationStates[], uint32_t flags);
+// The same routine, for intent plug-ins that decline a chain.
+ColorPipeline* DefaultIntentLinker(EngineContext* context, uint32_t count,
+                                   const uint32_t intents[], ProfileHandle* const profiles[],
+                                   const uint32_t blackPointCompensation[],
+                                   const double adaptationStates[], uint32_t flags);
+
+// Appends the stages that take `from` to `to` through the step (matrix and
+// offset acting on unit XYZ): between Lab and XYZ the conversion stages,
+// and the matrix unless the step is the identity. False from a connection
+// space to any other space, between two different other spaces, and when a
+// stage cannot be made.
+bool AppendPcsBridge(ColorPipeline* pipeline, ColorSpaceCode from, ColorSpaceCode to,
+                     const Matrix3x3* matrix, const Vector3* offset);
+// The step from profiles[index - 1] to profiles[index] (index >= 1): the
+// absolute colorimetric white scaling for intent 3, else black-point
+// compensation when asked for, else the identity. The offset is in unit XYZ.
+// False when a white, an adaptation matrix or the scaling cannot be had.
+bool ComputeStepConversion(uint32_t index, ProfileHandle* const profiles[], uint32_t intent,
+                           uint32_t blackPointCompensation, double adaptationState,
+                           Matrix3x3* matrix, Vector3* offset);
+// The absolute colorimetric scaling between two media whites under partial
+// adaptation: state 1 is the plain white ratio, state 0 also undoes both
+// adaptation matrices, and states between adapt to the daylight white of
+// the mixed colour temperature. False for a singular adaptation matrix, a
+// temperature that cannot be found, and a mixed temperature outside
+// 4000..25000 K.
+bool AbsoluteIntentMatrix(double adaptationState, const XyzColor* previousWhite,
+                          const Matrix3x3* previousAdaptation, const XyzColor* currentWhite,
+                          const Matrix3x3* currentAdaptation, Matrix3x3* out);
+// The colour temperature of the white an adaptation matrix takes to D50, or
+// -1 for a singular matrix or a white off the temperature table.
+double TemperatureOfAdaptedWhite(const Matrix3x3* adaptation);
+// Whether the step is the identity within 0.002 (summed absolute deviations
+// of the nine elements and the three offsets).
+bool IsIdentityConversion(const Matrix3x3* matrix, const Vector3* offset);
 
 // ---------------------------------------------------------------------------
 // Transforms
