@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,31 @@ std::unique_ptr<QSettings> TempSettings::asStored()
     if (!workspace_.isEmpty())
         stored->beginGroup(workspace_);
     return stored;
+}
+
+void PauseTarget::setPauseAndError()
+{
+    setQueueOnHold(true);
+    if (afterHold)
+        afterHold();
+    ++calls;
+}
+
+ScopedConverter::ScopedConverter(FileFormat format, ConverterFunction converter)
+    : format_(format), previous_(registerConverter(format, converter))
+{
+}
+
+ScopedConverter::~ScopedConverter()
+{
+    registerConverter(format_, previous_);
+}
+
+WorkerStateGuard::~WorkerStateGuard()
+{
+    setQueueOnHold(false);
+    QThreadPool::globalInstance()->waitForDone();
+    setPauseAndErrorTarget(nullptr);
 }
 
 }  // namespace apptest

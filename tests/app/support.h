@@ -1,13 +1,18 @@
 #pragma once
 
-// What the program's tests share: temporary settings files and files with
-// given bytes.
+// What the program's tests share: temporary settings files, files with given
+// bytes, the stand-in for the main window's pause slot, and scoped changes to
+// the process-wide worker state that every test must leave as it found it.
+
+#include "convert/worker.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 namespace apptest {
@@ -36,4 +41,64 @@ private:
     int copies_ = 0;
 };
 
+// Stands in for the main window: its slot puts processing on hold, as the
+// window's does, and counts the calls.
+class PauseTarget : public QObject {
+    Q_OBJECT
+
+public:
+    std::atomic<int> calls{0};
+    // Called on the target's thread right after the hold is set.
+    void (*afterHold)() = nullptr;
+
+public slots:
+    void setPauseAndError();
+};
+
+// Registers a converter for one file type and restores the previous one.
+class ScopedConverter {
+public:
+    ScopedConverter(FileFormat format, ConverterFunction converter);
+    ~ScopedConverter();
+    ScopedConverter(const ScopedConverter&) = delete;
+    ScopedConverter& operator=(const ScopedConverter&) = delete;
+
+private:
+    FileFormat format_;
+    ConverterFunction previous_;
+};
+
+// Leaves the hold gate open and the pause target cleared when it goes.
+class WorkerStateGuard {
+public:
+    WorkerStateGuard() = default;
+    ~WorkerStateGuard();
+    WorkerStateGuard(const WorkerStateGuard&) = delete;
+    WorkerStateGuard& operator=(const WorkerStateGuard&) = delete;
+};
+
+// Runs events until done() is true or timeoutMs passed; returns done().
+template <typename Done>
+bool waitUntil(Done done, int timeoutMs = 30000);
+
+// The test program restarted as a child process for the reset marker test.
+int runResetMarkerChild(int argc, char** argv);
+
 }  // namespace apptest
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+template <typename Done>
+bool apptest::waitUntil(Done done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}

@@ -1,0 +1,222 @@
+#include "worker.h"
+
+#include "detect.h"
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdlib>
+#include <exception>
+#include <iterator>
+
+namespace {
+
+QMutex pauseTargetMutex;
+QPointer<QObject> pauseTarget;
+
+[[noreturn]] bool resetMarkerEntry(QSettings* settings, TransformJobState* job)
+{
+    applyResetMarker(settings, job);
+}
+
+// Indexed by FileFormat. Each converter fills its row when it lands; all of
+// them follow the contract written down in worker.h.
+ConverterFunction converterTable[] = {
+    nullptr,           // Unhandled: settled by the "unhandled" policy
+    nullptr,           // Jpeg
+    nullptr,           // Tiff
+    nullptr,           // Png
+    nullptr,           // OpenExr
+    nullptr,           // Pdf
+    nullptr,           // Webp
+    nullptr,           // Cgats
+    nullptr,           // Csv
+    resetMarkerEntry,  // Control
+};
+constexpr int kTableSize = static_cast<int>(std::size(converterTable));
+static_assert(kTableSize == static_cast<int>(FileFormat::Control) + 1);
+
+// True when writing destination would overwrite source: the same path, or,
+// when the destination exists, the same file reached another way (a
+// destination folder that links to the source folder).
+bool sameFile(const QString& source, const QString& destination)
+{
+    if (source == destination)
+        return true;
+    const QFileInfo target(destination);
+    if (!target.exists())
+        return false;
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == target.canonicalFilePath();
+}
+
+bool liesInFolder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (file.absolutePath() == QDir::cleanPath(QDir(folder).absolutePath()))
+        return true;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return !canonical.isEmpty() && file.canonicalPath() == canonical;
+}
+
+void makeParentFolder(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+// One settings object per task: a settings object is not safe to share with
+// the GUI thread that writes it, but objects on the same store are.
+std::unique_ptr<QSettings> taskSettings(const QSettings* shared)
+{
+    auto own = std::make_unique<QSettings>(shared->fileName(), shared->format());
+    const QString group = shared->group();
+    if (!group.isEmpty())
+        own->beginGroup(group);
+    return own;
+}
+
+}  // namespace
+
+bool handleUnhandledFile(TransformJobState* job, int code, const QString& text, QSettings* settings,
+                         const QString& policyKey, const QString& source, const QString& destination)
+{
+    // The copy removes the destination first: never when it is the source.
+    if (sameFile(source, destination))
+        return job->markFailed(JobError::SameSourceAndDestination, QString());
+
+    if (!settingBool(settings, QStringLiteral("unhandled"))) {
+        switch (settingInt(settings, policyKey)) {
+        case UnhandledPolicy::PauseAll:
+            // Paused before the failure shows, so the batch is not seen to end.
+            schedulePauseAndError();
+            return job->markFailed(code, text);
+        case UnhandledPolicy::CopyOriginal:
+            break;
+        default:
+            return job->markFailed(code, text);
+        }
+    }
+
+    if (QFileInfo::exists(destination))
+        QFile::remove(destination);
+    makeParentFolder(destination);
+    if (!QFile::copy(source, destination))
+        return job->markFailed(JobError::CannotCopySource, destination);
+    return true;
+}
+
+void schedulePauseAndError()
+{
+    QMutexLocker lock(&pauseTargetMutex);
+    if (QObject* target = pauseTarget.data())
+        QTimer::singleShot(0, target, SLOT(setPauseAndError()));
+}
+
+void setPauseAndErrorTarget(QObject* target)
+{
+    QMutexLocker lock(&pauseTargetMutex);
+    pauseTarget = target;
+}
+
+ConverterFunction converterFor(FileFormat format)
+{
+    const int row = static_cast<int>(format);
+    return row >= 0 && row < kTableSize ? converterTable[row] : nullptr;
+}
+
+ConverterFunction registerConverter(FileFormat format, ConverterFunction converter)
+{
+    const int row = static_cast<int>(format);
+    if (row <= 0 || row >= kTableSize)
+        return nullptr;
+    ConverterFunction previous = converterTable[row];
+    converterTable[row] = converter;
+    return previous;
+}
+
+void processJob(std::shared_ptr<TransformJobState> job, QSettings* settings)
+{
+    if (job->status() != JobStatus::Queued)
+        return;
+    const QString source = QDir::fromNativeSeparators(job->source());
+    const QString destination = QDir::fromNativeSeparators(job->destination());
+
+    FileFormat type = detectFileType(source);
+    // Anywhere but in the submit folder, a file that looks like the reset
+    // marker is an ordinary unrecognised file: a dropped copy must not reset
+    // the user's settings and end the program.
+    if (type == FileFormat::Control && !liesInFolder(source, submitFolderPath(settings->group())))
+        type = FileFormat::Unhandled;
+    job->setFormatId(static_cast<int>(type));
+
+    if (type == FileFormat::Unreadable) {
+        job->markFailed(JobError::CannotOpenFile, QString());
+        return;
+    }
+    // Before any policy: copying an unhandled file removes the destination
+    // first.
+    if (sameFile(source, destination)) {
+        job->markFailed(JobError::SameSourceAndDestination, QString());
+        return;
+    }
+
+    const std::unique_ptr<QSettings> own = taskSettings(settings);
+    const ConverterFunction convert = converterFor(type);
+    if (!convert) {
+        // No recognised type, or no converter for it in this build.
+        if (handleUnhandledFile(job.get(), JobError::UnrecognizedFormat, source, own.get(),
+                                QStringLiteral("unhandled"), source, destination))
+            job->markDone();
+        return;
+    }
+
+    waitWhileOnHold();
+    if (job->status() == JobStatus::Cancelled)
+        return;
+    makeParentFolder(destination);
+
+    try {
+        if (convert(own.get(), job.get()))
+            job->markDone();
+    } catch (const std::exception& e) {
+        job->markFailed(JobError::Custom, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        job->markFailed(JobError::Custom, QCoreApplication::translate("TransformJobState", "Unknown error"));
+    }
+}
+
+void applyResetMarker(QSettings* settings, TransformJobState* job)
+{
+    QFile::remove(QDir::fromNativeSeparators(job->source()));
+    settings->setValue(QStringLiteral("settings_exist"), false);
+    // The settings store caches writes; ending the process skips every
+    // destructor that would flush them.
+    settings->sync();
+    std::_Exit(0);
+}
+
+FILE* openFile(const QString& path, bool write)
+{
+#ifdef _WIN32
+    return _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()), write ? L"wb" : L"rb");
+#else
+    return std::fopen(QFile::encodeName(path).constData(), write ? "wb" : "rb");
+#endif
+}
+
+QString submitFolderPath(const QString& workspace)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return QString();
+    return data + QStringLiteral("/color_palavex") + workspace;
+}
