@@ -1700,6 +1700,39 @@ uint32_t PixelFormatForProfile(ProfileHandle* profile, uint32_t bytes, uint32_t 
 
 // ---------------------------------------------------------------------------
 // Pipeline optimiser
+// Before a transform runs, its pipeline is simplified (identity stages and
+// cancelling conversion pairs removed, neighbouring 3x3 matrices multiplied)
+// and offered to the context's optimisation plug-ins, newest first, then to
+// the stock optimisations (joined curves, an 8-bit matrix-shaper, a grid
+// behind prelinearisation curves, a plain grid) until one takes it. An
+// optimisation replaces the pipeline by one that computes the same colours
+// and installs a fast 16-bit evaluator whose data points into the new
+// pipeline's stages: the pipeline must outlive its evaluator's use. A
+// routine that declines leaves the pipeline as it found it.
+
+// True when the pipeline ends optimised. Otherwise whether simplifying
+// changed it; always false under TransformFlag::NoOptimization and for a
+// pipeline with a named-colour stage (left untouched). Under
+// TransformFlag::ForceResampling the pipeline is resampled into one grid
+// whatever it holds. The routines may add flags (NoPixelCache, NoWhiteFix)
+// and format bits (PixelFormat::Optimized on an 8-bit output).
+bool RunPipelineOptimizations(EngineContext* context, ColorPipeline** pipeline, uint32_t intent,
+                              uint32_t* inputFormat, uint32_t* outputFormat, uint32_t* flags);
+// Patches the grid node of the input white so that it gives exactly the
+// output white, for pipelines of a 16-bit grid with optional curve sets on
+// either side. True when the white already fits, when it is so far off
+// (more than 0xF000 in the first channel that differs) that the pipeline is
+// no white-to-white conversion, or when the node was handed to PatchLUT;
+// false for unknown spaces, channel counts that do not fit, and other
+// pipeline shapes.
+bool CorrectWhiteNode(ColorPipeline* pipeline, ColorSpaceCode inputSpace,
+                      ColorSpaceCode outputSpace);
+// Writes `outputs` values at the node of a 16-bit grid stage with 1, 3 or 4
+// inputs that lies exactly at `at`. False, changing nothing, when `at`
+// falls between nodes; reported (ErrorCode::Internal) for a stage that is
+// no grid and for other input counts.
+bool PatchLUT(PipelineStage* stage, const uint16_t at[], const uint16_t value[],
+              uint32_t outputs, uint32_t inputs);
 
 // ---------------------------------------------------------------------------
 // Rendering intents and profile linking
