@@ -839,7 +839,12 @@ void DestroyToneCurve(ToneCurve* curve);
 void DestroyToneCurveTriple(ToneCurve* curves[3]);
 
 uint16_t EvaluateCurve16(const ToneCurve* curve, uint16_t value);
+// Total on every float: NaN is evaluated as 0, inputs beyond the outermost
+// segments as the ends of the curve's span, and results beyond single
+// precision come back as +-CurveUnbounded.
 float EvaluateCurveFloat(const ToneCurve* curve, float value);
+// The segment covering x (the last one where they overlap); -CurveUnbounded
+// where none does.
 double EvaluateCurveSegments(const ToneCurve* curve, double x);
 // The mean exponent of the curve, or -1 when the curve is not a power law
 // within `precision` (standard deviation of the local exponents).
@@ -1603,7 +1608,9 @@ uint32_t ReadInfoTextAscii(ProfileHandle* profile, uint32_t info, const char lan
 // device link: whether the intent is its header intent). An unknown
 // direction is reported and answers false.
 bool HasIntentLut(ProfileHandle* profile, uint32_t intent, uint32_t direction);
-// HasIntentLut, else HasMatrixShaper.
+// Whether the readers can serve the intent in the direction: the intent's
+// own float table (D2Bx input, B2Dx output), else HasIntentLut, else
+// HasMatrixShaper.
 bool CanUseIntent(ProfileHandle* profile, uint32_t intent, uint32_t direction);
 // A gray profile with 'kTRC', or an RGB profile with its three colorants and
 // three curves.
@@ -1820,5 +1827,73 @@ bool IsIdentityConversion(const Matrix3x3* matrix, const Vector3* offset);
 
 // ---------------------------------------------------------------------------
 // Transforms
+// A transform binds a linked, optimised pipeline to an input and an output
+// pixel format. It is immutable once made (but for its plug-in data), owns
+// its pipelines, and does not keep its profiles, which the caller may close
+// at once. One transform may be applied from several threads at once.
+
+// A chain of 1..255 profiles, each with its compensation flag, intent and
+// adaptation state; with a gamut profile and TransformFlag::GamutCheck the
+// pixels that profile cannot reproduce get the alarm codes (16-bit) or -1
+// (float). Null after a report on any failure; nothing is left allocated.
+Transform* NewTransformFromChain(EngineContext* context, uint32_t count,
+                                 ProfileHandle* const profiles[],
+                                 const uint32_t blackPointCompensation[],
+                                 const uint32_t intents[], const double adaptationStates[],
+                                 ProfileHandle* gamutProfile, uint32_t pcsPosition,
+                                 uint32_t inputFormat, uint32_t outputFormat, uint32_t flags);
+// Every profile with the one intent, compensation from
+// TransformFlag::BlackPointCompensation and the context's adaptation state.
+Transform* NewTransformFromProfiles(EngineContext* context, ProfileHandle* const profiles[],
+                                    uint32_t count, uint32_t inputFormat, uint32_t outputFormat,
+                                    uint32_t intent, uint32_t flags);
+// One profile when `output` is null, else two. Without a context the input
+// profile's context is used.
+Transform* NewTwoProfileTransformInContext(EngineContext* context, ProfileHandle* input,
+                                           uint32_t inputFormat, ProfileHandle* output,
+                                           uint32_t outputFormat, uint32_t intent,
+                                           uint32_t flags);
+Transform* NewTwoProfileTransform(ProfileHandle* input, uint32_t inputFormat,
+                                  ProfileHandle* output, uint32_t outputFormat, uint32_t intent,
+                                  uint32_t flags);
+// Makes the transform around a linked pipeline (null for FormatsOnly), which
+// it takes over (destroyed on failure): transform plug-ins first, else the
+// optimiser, then the formatters and the worker. The formats and flags are
+// updated with what the plug-in or the optimiser changed.
+Transform* AssembleTransform(EngineContext* context, ColorPipeline* pipeline, uint32_t intent,
+                             uint32_t* inputFormat, uint32_t* outputFormat, uint32_t* flags);
+void FreeTransform(Transform* transform);  // null is ignored
+
+// Converts `pixelCount` pixels of one line; planar buffers have planes of
+// exactly pixelCount samples.
+void ApplyTransform(Transform* transform, const void* input, void* output, uint32_t pixelCount);
+// Lines of `pixelsPerLine` pixels: line bytes from the start of one line to
+// the next, plane bytes between the planes of planar buffers.
+void ApplyTransformStrided(Transform* transform, const void* input, void* output,
+                           uint32_t pixelsPerLine, uint32_t lineCount, uint32_t lineBytesIn,
+                           uint32_t lineBytesOut, uint32_t planeBytesIn, uint32_t planeBytesOut);
+
+// Accessors for plug-ins and callers (0 or null for a null transform).
+uint32_t QueryTransformFlags(const Transform* transform);
+int32_t QueryTransformMaxWorkers(const Transform* transform);
+void* QueryTransformPluginData(const Transform* transform);
+TransformWorker QueryTransformInnerWorker(const Transform* transform);
+void SetTransformPluginData(Transform* transform, void* data, PluginDataFree freeData);
+EngineContext* QueryTransformContext(const Transform* transform);
+uint32_t QueryTransformInputFormat(const Transform* transform);
+uint32_t QueryTransformOutputFormat(const Transform* transform);
+// The list of a transform whose pipeline starts with a named-colour stage,
+// else null.
+const NamedColorList* GetTransformNamedColorList(const Transform* transform);
+
+// The apparent gamma of an RGB profile, or -1.
+double EstimateRgbProfileGamma(ProfileHandle* profile, double precision);
+// The one-output pipeline that flags the inputs of a chain the gamut profile
+// cannot reproduce (nonzero: out of gamut); pcsPosition profiles of the
+// chain lead to the connection space.
+ColorPipeline* BuildGamutCheckPipeline(EngineContext* context, ProfileHandle* const profiles[],
+                                       const uint32_t blackPointCompensation[],
+                                       const uint32_t intents[], const double adaptationStates[],
+                                       uint32_t pcsPosition, ProfileHandle* gamutProfile);
 
 }  // namespace cms

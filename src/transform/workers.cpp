@@ -1,0 +1,180 @@
+// The stock workers and the two ways of applying a transform. Workers never
+// write the transform: the one-pixel cache is a local copy of the primed
+// pair, so a transform may be applied from several threads at once.
+#include "transform/workers.h"
+
+#include <cstring>
+
+namespace cms {
+
+namespace {
+
+constexpr uint32_t MaxValues = 16;
+
+// What a per-pixel step does with one unpacked pixel.
+enum class Evaluation { None, Pipeline, Gamut };
+
+// The 16-bit road: unpack, evaluate (through the cache when asked), pack.
+template <Evaluation Kind, bool Cached>
+void WordLoop(Transform* transform, const void* input, void* output, uint32_t pixelsPerLine,
+              uint32_t lineCount, const BufferStrides* strides)
+{
+    CopyExtraChannels(transform, input, output, pixelsPerLine, lineCount, strides);
+
+    uint16_t in[MaxValues] = {};
+    uint16_t out[MaxValues] = {};
+    uint16_t cacheIn[MaxValues];
+    uint16_t cacheOut[MaxValues];
+    if (Cached) {
+        std::memcpy(cacheIn, transform->CacheIn, sizeof cacheIn);
+        std::memcpy(cacheOut, transform->CacheOut, sizeof cacheOut);
+    }
+    const auto* lineIn = static_cast<const uint8_t*>(input);
+    auto* lineOut = static_cast<uint8_t*>(output);
+    for (uint32_t line = 0; line < lineCount; ++line) {
+        // Formatters take a writable position whatever the direction.
+        auto* from = const_cast<uint8_t*>(lineIn);
+        uint8_t* to = lineOut;
+        for (uint32_t i = 0; i < pixelsPerLine; ++i) {
+            from = transform->Unpack16(transform, in, from, strides->PlaneBytesIn);
+            if (Kind == Evaluation::None) {
+                to = transform->Pack16(transform, in, to, strides->PlaneBytesOut);
+                continue;
+            }
+            if (Cached && std::memcmp(in, cacheIn, sizeof in) == 0) {
+                std::memcpy(out, cacheOut, sizeof out);
+            } else {
+                if (Kind == Evaluation::Gamut)
+                    EvalWithGamutAlarm(transform, in, out);
+                else
+                    transform->Pipeline->Evaluate16(in, out, transform->Pipeline->OptimizedData);
+                if (Cached) {
+                    std::memcpy(cacheIn, in, sizeof in);
+                    std::memcpy(cacheOut, out, sizeof out);
+                }
+            }
+            to = transform->Pack16(transform, out, to, strides->PlaneBytesOut);
+        }
+        lineIn += strides->LineBytesIn;
+        lineOut += strides->LineBytesOut;
+    }
+}
+
+// The float road: unpack floats, evaluate (or mark out-of-gamut pixels with
+// -1), pack.
+template <bool Evaluate>
+void FloatLoop(Transform* transform, const void* input, void* output, uint32_t pixelsPerLine,
+               uint32_t lineCount, const BufferStrides* strides)
+{
+    CopyExtraChannels(transform, input, output, pixelsPerLine, lineCount, strides);
+
+    float in[MaxValues] = {};
+    float out[MaxValues] = {};
+    const auto* lineIn = static_cast<const uint8_t*>(input);
+    auto* lineOut = static_cast<uint8_t*>(output);
+    for (uint32_t line = 0; line < lineCount; ++line) {
+        auto* from = const_cast<uint8_t*>(lineIn);
+        uint8_t* to = lineOut;
+        for (uint32_t i = 0; i < pixelsPerLine; ++i) {
+            from = transform->UnpackFloat(transform, in, from, strides->PlaneBytesIn);
+            if (!Evaluate) {
+                to = transform->PackFloat(transform, in, to, strides->PlaneBytesOut);
+                continue;
+            }
+            float outOfGamut = 0.0f;
+            if (transform->GamutPipeline)
+                EvaluatePipelineFloat(in, &outOfGamut, transform->GamutPipeline);
+            if (outOfGamut > 0.0f) {
+                for (float& v : out) v = -1.0f;
+            } else {
+                transform->Pipeline->EvaluateFloat(in, out, transform->Pipeline);
+            }
+            to = transform->PackFloat(transform, out, to, strides->PlaneBytesOut);
+        }
+        lineIn += strides->LineBytesIn;
+        lineOut += strides->LineBytesOut;
+    }
+}
+
+}  // namespace
+
+void CachedWorker(Transform* transform, const void* input, void* output, uint32_t pixelsPerLine,
+                  uint32_t lineCount, const BufferStrides* strides)
+{
+    WordLoop<Evaluation::Pipeline, true>(transform, input, output, pixelsPerLine, lineCount,
+                                         strides);
+}
+
+void CachedGamutWorker(Transform* transform, const void* input, void* output,
+                       uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WordLoop<Evaluation::Gamut, true>(transform, input, output, pixelsPerLine, lineCount,
+                                      strides);
+}
+
+void UncachedWorker(Transform* transform, const void* input, void* output,
+                    uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WordLoop<Evaluation::Pipeline, false>(transform, input, output, pixelsPerLine, lineCount,
+                                          strides);
+}
+
+void UncachedGamutWorker(Transform* transform, const void* input, void* output,
+                         uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WordLoop<Evaluation::Gamut, false>(transform, input, output, pixelsPerLine, lineCount,
+                                       strides);
+}
+
+void FormatsOnlyWorker(Transform* transform, const void* input, void* output,
+                       uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WordLoop<Evaluation::None, false>(transform, input, output, pixelsPerLine, lineCount,
+                                      strides);
+}
+
+void FloatWorker(Transform* transform, const void* input, void* output, uint32_t pixelsPerLine,
+                 uint32_t lineCount, const BufferStrides* strides)
+{
+    FloatLoop<true>(transform, input, output, pixelsPerLine, lineCount, strides);
+}
+
+void FloatFormatsOnlyWorker(Transform* transform, const void* input, void* output,
+                            uint32_t pixelsPerLine, uint32_t lineCount,
+                            const BufferStrides* strides)
+{
+    FloatLoop<false>(transform, input, output, pixelsPerLine, lineCount, strides);
+}
+
+void LegacyWorkerAdapter(Transform* transform, const void* input, void* output,
+                         uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    CopyExtraChannels(transform, input, output, pixelsPerLine, lineCount, strides);
+    const auto* lineIn = static_cast<const uint8_t*>(input);
+    auto* lineOut = static_cast<uint8_t*>(output);
+    for (uint32_t line = 0; line < lineCount; ++line) {
+        transform->LegacyWorker(transform, lineIn, lineOut, pixelsPerLine, strides->PlaneBytesIn);
+        lineIn += strides->LineBytesIn;
+        lineOut += strides->LineBytesOut;
+    }
+}
+
+void ApplyTransform(Transform* transform, const void* input, void* output, uint32_t pixelCount)
+{
+    // One line; a planar buffer's planes are exactly pixelCount samples
+    // long.
+    BufferStrides strides{};
+    strides.PlaneBytesIn = pixelCount * FormatSampleSize(transform->InputFormat);
+    strides.PlaneBytesOut = pixelCount * FormatSampleSize(transform->OutputFormat);
+    transform->Worker(transform, input, output, pixelCount, 1, &strides);
+}
+
+void ApplyTransformStrided(Transform* transform, const void* input, void* output,
+                           uint32_t pixelsPerLine, uint32_t lineCount, uint32_t lineBytesIn,
+                           uint32_t lineBytesOut, uint32_t planeBytesIn, uint32_t planeBytesOut)
+{
+    const BufferStrides strides{lineBytesIn, lineBytesOut, planeBytesIn, planeBytesOut};
+    transform->Worker(transform, input, output, pixelsPerLine, lineCount, &strides);
+}
+
+}  // namespace cms
