@@ -321,26 +321,6 @@ TEST(LinkChain, ClipNegativesOnlyAfterGrayRgbOrCmyk)
     }
 }
 
-// A named-colour profile of three RGB colours with version-2 Lab values.
-ProfilePtr NamedColorProfile(EngineContext* context)
-{
-    ProfilePtr profile(NewProfileHandle(context));
-    SetProfileVersionNumber(profile.get(), 2.1);
-    SetProfileDeviceClass(profile.get(), ProfileClass::NamedColor);
-    SetProfileColorSpace(profile.get(), SpaceSig::Rgb);
-    SetProfilePcs(profile.get(), Lab);
-    Owned<NamedColorList> list(NewNamedColorList(context, 3, 3, "", ""));
-    const uint16_t pcs[3][3] = {{0x4000, 0x8000, 0x8000}, {0xC000, 0x9000, 0x7000},
-                                {0x2000, 0x6000, 0xA000}};
-    const uint16_t device[3][3] = {{0x1000, 0x2000, 0x3000}, {0xFFFF, 0, 0x8000},
-                                   {0, 0x4000, 0xFFFF}};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(AddNamedColor(list.get(), ("colour " + std::to_string(i)).c_str(), pcs[i],
-                                  device[i]));
-    EXPECT_TRUE(StoreTag(profile.get(), TagSig::NamedColor2, list.get()));
-    return profile;
-}
-
 TEST(LinkChain, NamedColorProfileAloneGivesDeviceValuesAndInAChainItsPcs)
 {
     ScopedContext context;

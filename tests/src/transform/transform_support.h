@@ -1,7 +1,7 @@
 // Formats, profiles and references shared by the transform tests.
 #pragma once
 
-#include "test_support.h"
+#include "transform/link_support.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,16 +47,10 @@ struct RgbModel {
     double Params[5];
 };
 
-inline const RgbModel SrgbModel = {"sRGB",
-                                   {0.3127, 0.3290, 1.0},
-                                   {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}},
-                                   4,
-                                   {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}};
-inline const RgbModel AdobeLikeModel = {"AdobeLike",
-                                        {0.3127, 0.3290, 1.0},
-                                        {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}},
-                                        1,
-                                        {2.19921875}};
+inline const RgbModel SrgbModel = {
+    "sRGB", D65, SrgbPrimaries, 4,
+    {SrgbCurve[0], SrgbCurve[1], SrgbCurve[2], SrgbCurve[3], SrgbCurve[4]}};
+inline const RgbModel AdobeLikeModel = {"AdobeLike", D65, WidePrimaries, 1, {2.19921875}};
 inline const RgbModel ProPhotoLikeModel = {
     "ProPhotoLike",
     {0.3457, 0.3585, 1.0},

@@ -868,6 +868,28 @@ TEST(TransformPlugins, OldPluginWorkersRunOncePerLine)
 
 TEST(TransformNamedColors, TheListOfANamedColourChainIsReachable)
 {
+    ProfilePtr named = NamedColorProfile(nullptr);
+    ProfilePtr lab(BuildLabV4Profile(nullptr));
+    ASSERT_TRUE(named && lab);
+    // Colour indices in, the named colours' PCS out.
+    const uint32_t index16 = PixelFormat::Channels(1) | PixelFormat::Bytes(2);
+    TransformPtr t(NewTwoProfileTransform(named.get(), index16, lab.get(), LabDouble, 0, 0));
+    ASSERT_TRUE(t);
+    const NamedColorList* list = GetTransformNamedColorList(t.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(CountNamedColors(list), 3u);
+    char name[NamedColorNameSize];
+    ASSERT_TRUE(GetNamedColor(list, 1, name, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_STREQ(name, "colour 1");
+    const uint16_t indices[2] = {2, 0};
+    double labs[6];
+    ApplyTransform(t.get(), indices, labs, 2);
+    LabColor expected;
+    const uint16_t stored[3] = {0x2000, 0x6000, 0xA000};
+    EncodedV2ToLab(&expected, stored);
+    EXPECT_NEAR(labs[0], expected.L, 1e-3);
+    EXPECT_NEAR(labs[1], expected.a, 1e-3);
+
     ProfilePtr srgb(BuildSrgbProfile());
     TransformPtr plain(NewTwoProfileTransform(srgb.get(), Rgb8, srgb.get(), Rgb8, 1, 0));
     ASSERT_TRUE(plain);
