@@ -12,7 +12,6 @@ namespace cms {
 namespace {
 
 struct DoubleSample {
-    static constexpr uint32_t Size = 8;
     static double Load(const uint8_t* p)
     {
         double d;
@@ -23,7 +22,6 @@ struct DoubleSample {
 };
 
 struct FloatSample {
-    static constexpr uint32_t Size = 4;
     static double Load(const uint8_t* p)
     {
         float f;
@@ -38,7 +36,6 @@ struct FloatSample {
 };
 
 struct HalfSample {
-    static constexpr uint32_t Size = 2;
     static double Load(const uint8_t* p) { return HalfToFloat(LoadWord(p, false)); }
     static void Store(uint8_t* p, double x) { StoreWord(p, FloatToHalf(float(x)), false); }
 };
