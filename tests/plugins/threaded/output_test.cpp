@@ -17,6 +17,9 @@ struct OutputCase {
     uint32_t Flags;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.Name; }
+
 const OutputCase OutputCases[] = {
     {"Rgb8", Rgb8, 0},
     {"Rgb8Unoptimised", Rgb8, TransformFlag::NoOptimization},

@@ -55,6 +55,9 @@ struct ScheduleCase {
     std::vector<std::array<uint64_t, 4>> Calls;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ScheduleCase& c, std::ostream* out) { *out << c.Name; }
+
 std::vector<std::array<uint64_t, 4>> EvenLines(uint32_t slices, uint32_t lines, uint64_t lineIn,
                                                uint64_t lineOut, uint32_t pixels)
 {

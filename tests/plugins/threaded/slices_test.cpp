@@ -24,6 +24,9 @@ struct BytesCase {
     uint32_t LineBytesAfter;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.Name; }
+
 const BytesCase BytesCases[] = {
     {"ChunkyLineFilledIn", Rgb8, 1000, 1000, 0, 0, 3000000, 3000},
     {"ChunkyPaddedLineKept", Rgb8, 1000, 1000, 3008, 0, 3008000, 3008},
@@ -60,6 +63,9 @@ struct CountCase {
     BufferStrides Strides;
     uint32_t Slices;  // expected
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.Name; }
 
 // Byte counts worked out by hand: slices = min(workers, (in + out) / 131072),
 // at least 1.
@@ -157,6 +163,9 @@ struct SplitCase {
     uint32_t Count;
     std::vector<ExpectedSlice> Slices;  // empty: the split fails
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.Name; }
 
 const SplitCase SplitCases[] = {
     {"TenLinesOverThree", Rgb8, Rgb16, 20000, 10, {60000, 120000, 0, 0}, 3,
