@@ -1,0 +1,82 @@
+#pragma once
+
+// What the tests of the profile factory and the transform policy share: the
+// colour set-up started once for the test program, a recording intent
+// plug-in in both of its contexts, owning pointers for engine objects, and
+// a few profiles written as files.
+
+#include "engine.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace apptest {
+
+struct ProfileCloser {
+    void operator()(cms::ProfileHandle* profile) const { cms::CloseProfileHandle(profile); }
+};
+using ProfilePtr = std::unique_ptr<cms::ProfileHandle, ProfileCloser>;
+
+struct TransformFreer {
+    void operator()(cms::Transform* transform) const { cms::FreeTransform(transform); }
+};
+using TransformPtr = std::unique_ptr<cms::Transform, TransformFreer>;
+
+// Pixel formats the tests use.
+constexpr uint32_t kRgb8 = cms::PixelFormat::ColorSpace(cms::PixelSpace::Rgb) |
+                           cms::PixelFormat::Channels(3) | cms::PixelFormat::Bytes(1);
+constexpr uint32_t kRgb16 = cms::PixelFormat::ColorSpace(cms::PixelSpace::Rgb) |
+                            cms::PixelFormat::Channels(3) | cms::PixelFormat::Bytes(2);
+constexpr uint32_t kRgbFloat = cms::PixelFormat::ColorSpace(cms::PixelSpace::Rgb) |
+                               cms::PixelFormat::Channels(3) | cms::PixelFormat::Bytes(4) |
+                               cms::PixelFormat::Float;
+constexpr uint32_t kCmyk8 = cms::PixelFormat::ColorSpace(cms::PixelSpace::Cmyk) |
+                            cms::PixelFormat::Channels(4) | cms::PixelFormat::Bytes(1);
+constexpr uint32_t kCmykFloat = cms::PixelFormat::ColorSpace(cms::PixelSpace::Cmyk) |
+                                cms::PixelFormat::Channels(4) | cms::PixelFormat::Bytes(4) |
+                                cms::PixelFormat::Float;
+constexpr uint32_t kLabDouble = cms::PixelFormat::ColorSpace(cms::PixelSpace::Lab) |
+                                cms::PixelFormat::Channels(3) | cms::PixelFormat::Float;
+
+// Starts the colour set-up the first time it is called and registers the
+// recording intent plug-in into both contexts.
+void ensureColorEngine();
+// Shuts the set-up down and starts it again, as a restart of the program
+// does, and registers the plug-in into the new contexts.
+void restartColorEngine();
+
+// One call of a link routine of intents 0-3 or 20-22 in the program's
+// contexts, as the recording plug-in saw it. Intents 20-22 are linked as
+// 0-2: the stand-in for the purity intents.
+struct LinkRecord {
+    cms::EngineContext* context = nullptr;
+    std::vector<uint32_t> intents;
+    std::vector<uint32_t> blackPointCompensation;
+    std::vector<double> adaptationStates;
+    std::vector<QString> descriptions;  // of each profile of the chain
+    std::vector<cms::ProfileClass> classes;
+    uint32_t flags = 0;
+};
+// The calling thread's records since the last clear, in order (the first is
+// the chain itself; black-point detection links chains of its own).
+const std::vector<LinkRecord>& linkRecords();
+void clearLinkRecords();
+
+// The 'desc' text of a profile (its first entry), or empty.
+QString descriptionOf(cms::ProfileHandle* profile);
+
+// Serialises a profile (closing it) into a file; fails the test when it
+// cannot.
+void saveProfile(cms::ProfileHandle* profile, const QString& path);
+
+// A version-4 abstract Lab profile that raises L (0..1) to the power 1.5,
+// so that every mid tone becomes darker and white and black stay.
+cms::ProfileHandle* buildDarkeningAbstract();
+inline const QString kDarkeningDescription = QStringLiteral("darkening abstract for tests");
+
+// 8-bit RGB pixels on a 5 x 5 x 5 grid from black to white.
+std::vector<uint8_t> rgbGrid8();
+
+}  // namespace apptest

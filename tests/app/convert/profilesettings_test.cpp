@@ -1,0 +1,159 @@
+// The profiles the settings name: paths, the output-profile cache, default
+// input profiles and the bytes that are embedded.
+#include "colorsupport.h"
+#include "support.h"
+
+#include "convert/colorsetup.h"
+#include "convert/profiles.h"
+#include "convert/profilesettings.h"
+#include "convert/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using namespace cms;
+
+namespace {
+
+class ProfileSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureColorEngine();
+        resetToDefaults(settings.get(), folder.path());
+    }
+    QTemporaryDir folder;
+    TempSettings settings;
+};
+
+TEST_F(ProfileSettings, PathsAreKeywordsOrCanonicalExistingFiles)
+{
+    saveProfile(openProfile(QStringLiteral("*applergb")), folder.filePath(QStringLiteral("apple.icc")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QSettings* s = settings.get();
+    const QString dirKey = QStringLiteral("icc/output_dir");
+    const QString prfKey = QStringLiteral("icc/output_prf");
+
+    s->setValue(prfKey, QStringLiteral("*prophoto"));
+    EXPECT_EQ(profilePathFromSettings(s, dirKey, prfKey), QStringLiteral("*prophoto"));
+    EXPECT_EQ(outputProfilePath(s), QStringLiteral("*prophoto"));
+
+    // The folder is written with a detour; the path found is canonical.
+    s->setValue(dirKey, folder.filePath(QStringLiteral("sub/..")));
+    s->setValue(prfKey, QStringLiteral("apple.icc"));
+    const QString canonical = QFileInfo(folder.filePath(QStringLiteral("apple.icc"))).canonicalFilePath();
+    EXPECT_EQ(outputProfilePath(s), canonical);
+
+    for (const char* missing : {"missing.icc", "", "sub"}) {
+        s->setValue(prfKey, QString::fromLatin1(missing));
+        EXPECT_TRUE(outputProfilePath(s).isEmpty()) << missing;
+    }
+}
+
+TEST_F(ProfileSettings, CacheKeepsOnePathAndNeverClosesAHeldProfile)
+{
+    const QString a = QStringLiteral("*applergb");
+    const QString b = folder.filePath(QStringLiteral("unreadable.icc"));
+    writeFile(b, QByteArray(500, 'z'));
+
+    const SharedProfile first = openOutputProfileCached(a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(openOutputProfileCached(a), first);
+
+    EXPECT_EQ(openOutputProfileCached(b), nullptr);
+    // The failure emptied the cache: A is opened afresh, and the job that
+    // still holds the first handle can go on reading it.
+    const SharedProfile second = openOutputProfileCached(a);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(descriptionOf(first.get()), QStringLiteral("AppleRGB-like color space"));
+    EXPECT_NE(LoadTag(first.get(), TagSig::RedTrc), nullptr);
+
+    // Another path replaces the entry; the holder of the old one is served.
+    const SharedProfile third = openOutputProfileCached(QStringLiteral("*gray18"));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(GetProfileColorSpace(second.get()), SpaceSig::Rgb);
+    EXPECT_EQ(openOutputProfileCached(QStringLiteral("*gray18")), third);
+}
+
+TEST_F(ProfileSettings, DefaultInputProfileByPixelColourSpace)
+{
+    QSettings* s = settings.get();
+    saveProfile(openProfile(QStringLiteral("*gray30")), folder.filePath(QStringLiteral("g.icc")));
+    s->setValue(QStringLiteral("icc/gray_prf"), QStringLiteral("g.icc"));
+    s->setValue(QStringLiteral("icc/rgb_prf"), QStringLiteral("*ecirgb"));
+
+    struct Case {
+        int code;
+        const char* description;  // null: no profile
+        ColorSpaceCode space;
+    };
+    const Case cases[] = {
+        {2, "Varnelo coated spot colours", SpaceSig::Rgb},
+        {int(PixelSpace::Gray), "Gray color space (gamma 3.0)", SpaceSig::Gray},
+        {int(PixelSpace::Rgb), "ECI RGB-like color space", SpaceSig::Rgb},
+        {int(PixelSpace::Xyz), "CIE XYZ color space", SpaceSig::Xyz},
+        {int(PixelSpace::Lab), "CIE L*a*b* color space", SpaceSig::Lab},
+        {int(PixelSpace::Cmy), nullptr, 0},
+        {int(PixelSpace::YCbCr), nullptr, 0},
+        {0, nullptr, 0},
+        {-1, nullptr, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.code);
+        ProfilePtr profile(defaultInputProfile(s, row.code));
+        if (!row.description) {
+            EXPECT_EQ(profile, nullptr);
+            continue;
+        }
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(descriptionOf(profile.get()), QString::fromLatin1(row.description));
+        EXPECT_EQ(GetProfileColorSpace(profile.get()), row.space);
+    }
+    // A file name that is not there gives no profile.
+    s->setValue(QStringLiteral("icc/gray_prf"), QStringLiteral("gone.icc"));
+    EXPECT_EQ(defaultInputProfile(s, int(PixelSpace::Gray)), nullptr);
+}
+
+uint32_t headerWord(const QByteArray& bytes, int offset)
+{
+    return (uint32_t(uint8_t(bytes[offset])) << 24) | (uint32_t(uint8_t(bytes[offset + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[offset + 2])) << 8) | uint32_t(uint8_t(bytes[offset + 3]));
+}
+
+TEST_F(ProfileSettings, EmbeddedBytesOfOrdinaryProfiles)
+{
+    QSettings* s = settings.get();
+    QByteArray bytes = "stale";
+    EXPECT_TRUE(embeddedProfileBytes(s, QStringLiteral("*lab"), bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+
+    for (bool toInput : {false, true}) {
+        SCOPED_TRACE(toInput);
+        s->setValue(QStringLiteral("convert_to_input"), toInput);
+        ASSERT_TRUE(embeddedProfileBytes(s, QStringLiteral("*srgb"), bytes));
+        EXPECT_EQ(headerWord(bytes, 44), 3u);  // flags
+        EXPECT_EQ(headerWord(bytes, 12), uint32_t(toInput ? ProfileClass::Input : ProfileClass::Display));
+        ProfilePtr embedded(OpenProfileFromMemory(bytes.constData(), uint32_t(bytes.size())));
+        ASSERT_NE(embedded, nullptr);
+        EXPECT_FALSE(HasTag(embedded.get(), TagSig::BToA0));
+        EXPECT_EQ(descriptionOf(embedded.get()), QStringLiteral("sRGB-like color space"));
+        EXPECT_TRUE(HasTag(embedded.get(), TagSig::RedTrc));
+    }
+    EXPECT_FALSE(embeddedProfileBytes(s, folder.filePath(QStringLiteral("missing.icc")), bytes));
+}
+
+TEST_F(ProfileSettings, DeviceLinkIsNeverEmbedded)
+{
+    const QString link = folder.filePath(QStringLiteral("limit.icc"));
+    saveProfile(BuildInkLimitingLink(SpaceSig::Cmyk, 250), link);
+    QByteArray bytes = "stale";
+    EXPECT_TRUE(embeddedProfileBytes(settings.get(), link, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+}  // namespace
