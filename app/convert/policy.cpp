@@ -166,14 +166,14 @@ cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, 
     if (!input)
         return createDeviceLinkTransform(settings, output, inFormat, outFormat);
     const InputOwner owner(input, keepInput);
-    if (!output)
-        return nullptr;
 
     if (settingBool(settings, QStringLiteral("only_embed"))) {
         if (FormatColorSpace(inFormat) != FormatColorSpace(outFormat))
             return nullptr;
         return formatsOnlyTransform(inFormat, outFormat);
     }
+    if (!output)
+        return nullptr;
 
     int choice = settingInt(settings, QStringLiteral("intent"));
     if (choice == IntentChoice::Automatic || choice == IntentChoice::SmartPerceptual) {

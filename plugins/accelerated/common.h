@@ -1,0 +1,282 @@
+// What the accelerated plug-in's files share: the fast paths, the frame every
+// worker walks, the data blocks of the paths and the per-line kernels (the
+// portable form of each beside its SIMD form, so the two can be compared).
+#pragma once
+
+#include "accelerated/accelerated.h"
+#include "internal.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace cms {
+
+// ---------------------------------------------------------------------------
+// The fast paths, in the factory's order. Each is a TransformWorkerFactory:
+// on success it has set the worker, the data and its free routine; a decline
+// leaves pipeline, formats and flags as they were.
+
+bool TryFifteenBitMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**,
+                               uint32_t*, uint32_t*, uint32_t*);
+bool TryByteCurves(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                   uint32_t*, uint32_t*);
+bool TryByteMatrixShaperSse2(TransformWorker*, void**, PluginDataFree*, ColorPipeline**,
+                             uint32_t*, uint32_t*, uint32_t*);
+bool TryByteMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                         uint32_t*, uint32_t*);
+bool TryFloatCurves(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                    uint32_t*, uint32_t*);
+bool TryFloatMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                          uint32_t*, uint32_t*);
+bool TryBytePrelinearisedClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**,
+                              uint32_t*, uint32_t*, uint32_t*);
+bool TryWordRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                    uint32_t*, uint32_t*);
+bool TryFloatRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                     uint32_t*, uint32_t*);
+bool TryFloatCmykClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                      uint32_t*, uint32_t*);
+bool TryFloatLabClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                     uint32_t*, uint32_t*);
+
+// ---------------------------------------------------------------------------
+// The processor
+
+// Whether the processor runs SSE2 (CPUID leaf 1, EDX bit 26); asked anew on
+// every call. Always false off x86.
+bool ProcessorHasSse2();
+// For tests: 0 makes ProcessorHasSse2 answer false whatever the processor
+// has, any other value asks the processor again.
+void OverrideSse2ForTesting(int state);
+
+// ---------------------------------------------------------------------------
+// The frame
+
+// The samples of one line of pixels, as a kernel walks them: each colour
+// sample (and the one extra sample copied, when InExtra is set) starts at its
+// pointer and moves by the side's step from pixel to pixel (every sample of
+// a format moves by the same step: a pixel in chunky buffers, a sample in
+// planar ones).
+struct PixelRun {
+    const uint8_t* In[3];
+    uint8_t* Out[3];
+    const uint8_t* InExtra;  // null: no extra sample is copied
+    uint8_t* OutExtra;
+    size_t InStep;
+    size_t OutStep;
+    uint32_t Count;  // pixels
+};
+
+// What a worker works out once per call: the sample offsets and steps of
+// both formats, and whether the first extra sample is copied.
+struct WorkerFrame {
+    uint32_t Channels;  // colour samples walked (at most 3)
+    size_t InOffset[MaxLayoutSamples];
+    size_t InStep[MaxLayoutSamples];
+    size_t OutOffset[MaxLayoutSamples];
+    size_t OutStep[MaxLayoutSamples];
+    bool CopyExtra;
+    uint32_t InExtraIndex;   // = the input's Channels
+    uint32_t OutExtraIndex;  // = the output's Channels
+};
+
+void PrepareFrame(const Transform* transform, const BufferStrides* strides, WorkerFrame* frame);
+// The run of line `line`.
+PixelRun LineRun(const WorkerFrame& frame, const void* input, void* output, uint32_t line,
+                 uint32_t pixels, const BufferStrides* strides);
+
+// Walks a whole call: `kernel(data, run)` once per line.
+template <typename Data, typename Kernel>
+inline void WalkLines(Transform* transform, const void* input, void* output,
+                      uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides,
+                      Kernel kernel)
+{
+    const auto* data = static_cast<const Data*>(QueryTransformPluginData(transform));
+    WorkerFrame frame;
+    PrepareFrame(transform, strides, &frame);
+    for (uint32_t line = 0; line < lineCount; ++line)
+        kernel(data, LineRun(frame, input, output, line, pixelsPerLine, strides));
+}
+
+// The portable pixel loop: reads the N colour samples (and the extra) of a
+// pixel, lets `convert(in, out)` map them, writes them. Samples are moved
+// byte-wise: buffers carry no alignment promise.
+template <uint32_t N, typename Sample, bool CopyExtra, typename Convert>
+inline void WalkPixelsAs(const PixelRun& run, Convert convert)
+{
+    // Everything the loop reads lives in locals (byte stores may alias the
+    // run record, and would otherwise make the compiler read it anew for
+    // every pixel), and one pointer per side moves: the samples lie at fixed
+    // distances from it.
+    const uint8_t* in = run.In[0];
+    uint8_t* out = run.Out[0];
+    ptrdiff_t inAt[N];
+    ptrdiff_t outAt[N];
+    for (uint32_t c = 0; c < N; ++c) {
+        inAt[c] = run.In[c] - in;
+        outAt[c] = run.Out[c] - out;
+    }
+    const ptrdiff_t inExtra = CopyExtra ? run.InExtra - in : 0;
+    const ptrdiff_t outExtra = CopyExtra ? run.OutExtra - out : 0;
+    const size_t inStep = run.InStep;
+    const size_t outStep = run.OutStep;
+    // The pointers move on only while pixels are left: the last pixel's
+    // first sample may lie several bytes before the buffer's end.
+    for (uint32_t left = run.Count; left > 0;) {
+        Sample s[N];
+        Sample d[N];
+        Sample extra{};
+        for (uint32_t c = 0; c < N; ++c) std::memcpy(&s[c], in + inAt[c], sizeof(Sample));
+        if constexpr (CopyExtra) std::memcpy(&extra, in + inExtra, sizeof(Sample));
+        convert(s, d);
+        for (uint32_t c = 0; c < N; ++c) std::memcpy(out + outAt[c], &d[c], sizeof(Sample));
+        if constexpr (CopyExtra) std::memcpy(out + outExtra, &extra, sizeof(Sample));
+        if (--left == 0) break;
+        in += inStep;
+        out += outStep;
+    }
+}
+
+template <uint32_t N, typename Sample, typename Convert>
+inline void WalkPixels(const PixelRun& run, Convert convert)
+{
+    if (run.InExtra)
+        WalkPixelsAs<N, Sample, true>(run, convert);
+    else
+        WalkPixelsAs<N, Sample, false>(run, convert);
+}
+
+// f32 samples (Bytes 4) that the stock formatters take as they are, 0..1:
+// not the ink percentages nor the Lab and XYZ numbers they rescale, which
+// the float workers would take as they are.
+bool IsUnitFloatFormat(uint32_t format);
+
+// A zeroed block of `size` bytes aligned to 16 inside a larger allocation,
+// whose start goes to *allocation (null on failure).
+void* AllocAligned16(EngineContext* context, size_t size, void** allocation);
+
+// ---------------------------------------------------------------------------
+// Data blocks of the curve and matrix-shaper paths
+
+constexpr uint32_t ByteCurveTableCount = 16;
+struct ByteCurveTables {
+    uint8_t Tables[ByteCurveTableCount][256];  // only the pipeline's channels are filled
+};
+
+// 0..1 in steps of 1/32768: the float tables and the 15-bit samples.
+constexpr uint32_t FloatTableEntries = 32769;
+constexpr uint32_t FifteenBitMax = 0x8000;
+
+struct FloatCurveData {
+    float Tables[3][FloatTableEntries];
+    void* Allocation;
+};
+
+// Shaper entries are held within +-2^30 so that three products with 32-bit
+// matrix elements and the offset always fit a 64-bit sum; no curve of a
+// real profile comes near (2^30 is 32768.0 in 15-bit units).
+constexpr int64_t ShaperEntryLimit = int64_t(1) << 30;
+
+struct FifteenBitMatrixShaperData {
+    int32_t Matrix[9];  // row-major, 15 fraction bits
+    int32_t Offset[3];  // with the rounding half (0x4000) folded in
+    int32_t InputShaper[3][FloatTableEntries];
+    int32_t OutputShaper[3][FloatTableEntries];  // 0..0x8000
+    int32_t IsIdentity;
+    EngineContext* Context;
+    void* Allocation;
+};
+
+constexpr uint32_t ByteShaperOutputEntries = 16385;  // 0..1 in steps of 1/16384
+
+// The integer form: 14 fraction bits. Offset holds the rounding half.
+struct ByteMatrixShaperData {
+    int32_t Columns[3][4];  // column j: M[0][j], M[1][j], M[2][j], 0
+    int32_t Offset[4];      // the fourth stays 0: both forms share one shape
+    void* Allocation;
+    EngineContext* Context;
+    int32_t InputShaper[3][256];
+    uint8_t OutputShaper[3][ByteShaperOutputEntries];
+};
+
+// The SSE2 form: the same block with f32 in place of i32, and each input
+// shaper entry already multiplied by its matrix column (the products the
+// kernel would otherwise form for every pixel, bit for bit the same).
+struct ByteMatrixShaperFloatData {
+    float Columns[3][4];
+    float Offset[4];
+    void* Allocation;
+    EngineContext* Context;
+    float InputShaper[3][256];
+    uint8_t OutputShaper[3][ByteShaperOutputEntries];
+    alignas(16) float Products[3][256][4];  // InputShaper[j][v] x Columns[j]
+};
+// Fills Products from InputShaper and Columns.
+void FillByteMatrixShaperProducts(ByteMatrixShaperFloatData* data);
+
+struct FloatMatrixShaperData {
+    float Matrix[9];
+    float Offset[3];
+    float InputShaper[3][FloatTableEntries];
+    float OutputShaper[3][FloatTableEntries];
+    int32_t HasOffset;
+    void* Allocation;
+};
+
+// ---------------------------------------------------------------------------
+// Workers, by path: TryFifteenBitMatrixShaper, TryByteCurves (also for the
+// 8-bit matrix-shapers whose matrix part does nothing), TryByteMatrixShaperSse2,
+// TryByteMatrixShaper, TryFloatCurves (also for such float matrix-shapers),
+// TryFloatMatrixShaper.
+
+void FifteenBitMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                  const BufferStrides*);
+void ByteCurve1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCurve3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCopy1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCopy3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteMatrixShaperSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                const BufferStrides*);
+void ByteMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                            const BufferStrides*);
+void FloatCurve1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatCurve3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatCopy1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatCopy3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                             const BufferStrides*);
+
+// ---------------------------------------------------------------------------
+// Per-line kernels
+
+void ByteCurve1Run(const ByteCurveTables* tables, const PixelRun& run);
+void ByteCurve3Run(const ByteCurveTables* tables, const PixelRun& run);
+void ByteCopy1Run(const PixelRun& run);
+void ByteCopy3Run(const PixelRun& run);
+
+// The float table lookup: NaN gives T[0], values below 1e-9 or of 1 and
+// more pass unchanged, others interpolate between two entries.
+float LookupFloatTable(const float* table, float v);
+void FloatCurve1Run(const FloatCurveData* data, const PixelRun& run);
+void FloatCurve3Run(const FloatCurveData* data, const PixelRun& run);
+void FloatCopy1Run(const PixelRun& run);
+void FloatCopy3Run(const PixelRun& run);
+
+void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* data, const PixelRun& run);
+void ByteMatrixShaperRun(const ByteMatrixShaperData* data, const PixelRun& run);
+void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run);
+
+// The SSE2 path's arithmetic in portable C++, and the SSE2 kernel
+// (matrix_shaper_sse2.cpp). Both give the same bytes.
+void ByteMatrixShaperFloatRun(const ByteMatrixShaperFloatData* data, const PixelRun& run);
+void ByteMatrixShaperSse2Run(const ByteMatrixShaperFloatData* data, const PixelRun& run);
+
+// ---------------------------------------------------------------------------
+// Formatters
+
+// The dithered packers' carried remainders, one per channel index, for the
+// calling thread: they start at 0 and run on across pixels, lines, calls and
+// transforms of that thread.
+extern thread_local uint32_t DitherRemainders[16];
+
+}  // namespace cms
