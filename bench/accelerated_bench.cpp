@@ -1,0 +1,331 @@
+// The accelerated plug-in's paths against the engine's own road on the same
+// buffers (a context without the plug-in, whose optimiser serves the same
+// transform), and the whole-image yardstick: 8-bit RGB and RGBA from sRGB
+// to an AdobeRGB-like space on one thread, the accelerated context against
+// Qt's QImage::convertToColorSpace on the same pixels and a plain memcpy.
+//
+// Qt appears here only as a yardstick; the engine and its plug-ins never
+// use it. Its conversion is held to one thread so that both sides do the
+// same work.
+#include "accelerated/common.h"
+
+#include <QColorSpace>
+#include <QImage>
+#include <QThreadPool>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace cms;
+
+constexpr uint32_t Width = 1920;
+constexpr uint32_t Height = 1080;
+constexpr uint32_t Pixels = Width * Height;
+
+constexpr uint32_t Format(uint32_t space, uint32_t channels, uint32_t bytes, bool isFloat = false)
+{
+    return PixelFormat::ColorSpace(space) | PixelFormat::Channels(channels) |
+           PixelFormat::Bytes(bytes) | (isFloat ? PixelFormat::Float : 0u);
+}
+constexpr uint32_t Rgb8 = Format(PixelSpace::Rgb, 3, 1);
+constexpr uint32_t Rgba8 = Rgb8 | PixelFormat::Extra(1);
+constexpr uint32_t Bgra8 = Rgba8 | PixelFormat::Reverse | PixelFormat::ExtraFirst;
+constexpr uint32_t Gray8 = Format(PixelSpace::Gray, 1, 1);
+constexpr uint32_t Rgb15 = Format(PixelSpace::Rgb, 3, 2) | PixelFormat::FifteenBit;
+constexpr uint32_t RgbFloat = Format(PixelSpace::Rgb, 3, 4, true);
+
+constexpr XyYColor D65 = {0.3127, 0.3290, 1.0};
+constexpr Primaries SrgbPrimaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+constexpr Primaries AdobePrimaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+constexpr double AdobeGamma = 2.19921875;
+
+enum class Space { Srgb, AdobeLike, SrgbGamma22, Gray22, Gray18 };
+
+ProfileHandle* MakeProfile(Space space)
+{
+    switch (space) {
+    case Space::Srgb: return BuildSrgbProfile();
+    case Space::AdobeLike:
+    case Space::SrgbGamma22: {
+        const bool adobe = space == Space::AdobeLike;
+        ToneCurve* curve = BuildGammaCurve(nullptr, adobe ? AdobeGamma : 2.2);
+        const ToneCurve* curves[3] = {curve, curve, curve};
+        ProfileHandle* p = BuildRgbProfile(&D65, adobe ? &AdobePrimaries : &SrgbPrimaries, curves);
+        DestroyToneCurve(curve);
+        return p;
+    }
+    case Space::Gray22:
+    case Space::Gray18: {
+        ToneCurve* curve = BuildGammaCurve(nullptr, space == Space::Gray22 ? 2.2 : 1.8);
+        ProfileHandle* p = BuildGrayProfile(&D65, curve);
+        DestroyToneCurve(curve);
+        return p;
+    }
+    }
+    return nullptr;
+}
+
+// A photograph-like image: smooth gradients with a little noise.
+std::vector<uint8_t> Image(uint32_t samples)
+{
+    std::vector<uint8_t> bytes(size_t(Pixels) * samples);
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    for (uint32_t y = 0; y < Height; ++y)
+        for (uint32_t x = 0; x < Width; ++x) {
+            uint8_t* p = &bytes[(size_t(y) * Width + x) * samples];
+            const int base[4] = {int(x * 255 / Width), int(y * 255 / Height),
+                                 int((x + y) * 255 / (Width + Height)), 255};
+            for (uint32_t c = 0; c < samples; ++c)
+                p[c] = uint8_t(std::clamp(base[c % 4] + (c < 3 ? noise(random) : 0), 0, 255));
+        }
+    return bytes;
+}
+
+// The same image in 15-bit or float samples.
+std::vector<uint16_t> FifteenBitImage()
+{
+    const std::vector<uint8_t> bytes = Image(3);
+    std::vector<uint16_t> words(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) words[i] = uint16_t(bytes[i] * 32768u / 255u);
+    return words;
+}
+
+std::vector<float> FloatImage(uint32_t samples)
+{
+    const std::vector<uint8_t> bytes = Image(samples);
+    std::vector<float> values(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) values[i] = bytes[i] / 255.0f;
+    return values;
+}
+
+enum class Road { Accelerated, Stock };
+
+struct Case {
+    Space From;
+    Space To;
+    uint32_t Input;
+    uint32_t Output;
+    uint32_t Flags;
+    bool NoSse2;  // the integer 8-bit path instead of the SSE2 one
+};
+
+// One whole image per iteration, as one call of Height lines.
+template <typename In, typename Out>
+void RunTransform(benchmark::State& state, const Case& c, Road road, const std::vector<In>& input)
+{
+    if (c.NoSse2) OverrideSse2ForTesting(0);
+    EngineContext* context =
+        CreateEngineContext(road == Road::Accelerated ? GetAcceleratedTransformsPlugin() : nullptr,
+                            nullptr);
+    ProfileHandle* from = MakeProfile(c.From);
+    ProfileHandle* to = MakeProfile(c.To);
+    Transform* t =
+        NewTwoProfileTransformInContext(context, from, c.Input, to, c.Output, 0, c.Flags);
+    OverrideSse2ForTesting(-1);
+    if (!t) {
+        state.SkipWithError("no transform");
+    } else {
+        const uint32_t inSamples = FormatChannels(c.Input) + FormatExtra(c.Input);
+        const uint32_t outSamples = FormatChannels(c.Output) + FormatExtra(c.Output);
+        std::vector<Out> output(size_t(Pixels) * outSamples);
+        const uint32_t inLine = uint32_t(Width * inSamples * sizeof(In));
+        const uint32_t outLine = uint32_t(Width * outSamples * sizeof(Out));
+        for (auto _ : state) {
+            ApplyTransformStrided(t, input.data(), output.data(), Width, Height, inLine, outLine,
+                                  0, 0);
+            benchmark::DoNotOptimize(output.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * Pixels);
+        state.SetLabel(QueryTransformPluginData(t) ? "fast path" : "stock");
+    }
+    FreeTransform(t);
+    CloseProfileHandle(from);
+    CloseProfileHandle(to);
+    DestroyEngineContext(context);
+}
+
+// ---------------------------------------------------------------------------
+// Each path against the stock road
+
+const std::vector<uint8_t>& Rgb8Image()
+{
+    static const std::vector<uint8_t> image = Image(3);
+    return image;
+}
+const std::vector<uint8_t>& Rgba8Image()
+{
+    static const std::vector<uint8_t> image = Image(4);
+    return image;
+}
+const std::vector<uint8_t>& Gray8Image()
+{
+    static const std::vector<uint8_t> image = Image(1);
+    return image;
+}
+
+const Case SrgbToAdobe8 = {Space::Srgb, Space::AdobeLike, Rgb8, Rgb8, 0, false};
+const Case SrgbToAdobe8Integer = {Space::Srgb, Space::AdobeLike, Rgb8, Rgb8, 0, true};
+const Case SrgbToAdobeRgba8 = {Space::Srgb, Space::AdobeLike, Rgba8, Rgba8,
+                               TransformFlag::CopyExtraChannels, false};
+const Case SrgbToAdobeBgra8 = {Space::Srgb, Space::AdobeLike, Bgra8, Bgra8,
+                               TransformFlag::CopyExtraChannels, false};
+const Case ByteCurves = {Space::Srgb, Space::SrgbGamma22, Rgb8, Rgb8, 0, false};
+const Case ByteCopy = {Space::Srgb, Space::Srgb, Rgb8, Rgb8, 0, false};
+const Case GrayCurves = {Space::Gray22, Space::Gray18, Gray8, Gray8, 0, false};
+const Case FifteenBit = {Space::Srgb, Space::AdobeLike, Rgb15, Rgb15, 0, false};
+const Case FloatCurves = {Space::Srgb, Space::SrgbGamma22, RgbFloat, RgbFloat, 0, false};
+const Case FloatMatrixShaper = {Space::Srgb, Space::AdobeLike, RgbFloat, RgbFloat, 0, false};
+
+void BM_ByteMatrixShaperSse2(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobe8, r, Rgb8Image());
+}
+void BM_ByteMatrixShaperInteger(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobe8Integer, r, Rgb8Image());
+}
+void BM_ByteMatrixShaperRgba(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobeRgba8, r, Rgba8Image());
+}
+void BM_ByteCurves(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, ByteCurves, r, Rgb8Image());
+}
+void BM_ByteCopy(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, ByteCopy, r, Rgb8Image());
+}
+void BM_GrayByteCurves(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, GrayCurves, r, Gray8Image());
+}
+void BM_FifteenBitMatrixShaper(benchmark::State& s, Road r)
+{
+    static const std::vector<uint16_t> image = FifteenBitImage();
+    // The stock road needs the plug-in's 15-bit formatters: it is the same
+    // context with the fast paths declined.
+    Case c = FifteenBit;
+    if (r == Road::Stock) c.Flags |= TransformFlag::NoAcceleration;
+    RunTransform<uint16_t, uint16_t>(s, c, Road::Accelerated, image);
+}
+void BM_FloatCurves(benchmark::State& s, Road r)
+{
+    static const std::vector<float> image = FloatImage(3);
+    RunTransform<float, float>(s, FloatCurves, r, image);
+}
+void BM_FloatMatrixShaper(benchmark::State& s, Road r)
+{
+    static const std::vector<float> image = FloatImage(3);
+    RunTransform<float, float>(s, FloatMatrixShaper, r, image);
+}
+
+#define PATH_ROWS(name)                                                              \
+    BENCHMARK_CAPTURE(name, accelerated, Road::Accelerated)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(name, stock, Road::Stock)->Unit(benchmark::kMillisecond)
+
+PATH_ROWS(BM_ByteMatrixShaperSse2);
+PATH_ROWS(BM_ByteMatrixShaperInteger);
+PATH_ROWS(BM_ByteMatrixShaperRgba);
+PATH_ROWS(BM_ByteCurves);
+PATH_ROWS(BM_ByteCopy);
+PATH_ROWS(BM_GrayByteCurves);
+PATH_ROWS(BM_FifteenBitMatrixShaper);
+PATH_ROWS(BM_FloatCurves);
+PATH_ROWS(BM_FloatMatrixShaper);
+
+// ---------------------------------------------------------------------------
+// The yardstick: a whole 8-bit image, one thread
+
+QColorSpace AdobeLikeSpace()
+{
+    return QColorSpace(QPointF(D65.x, D65.y), QPointF(0.64, 0.33), QPointF(0.21, 0.71),
+                       QPointF(0.15, 0.06), QColorSpace::TransferFunction::Gamma,
+                       float(AdobeGamma));
+}
+
+// Qt converts in place; each iteration labels the buffer sRGB again, which
+// touches no pixel.
+void QtConvert(benchmark::State& state, QImage::Format format, const std::vector<uint8_t>& bytes,
+               int bytesPerPixel)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QImage image(int(Width), int(Height), format);
+    for (uint32_t y = 0; y < Height; ++y)
+        std::memcpy(image.scanLine(int(y)), &bytes[size_t(y) * Width * bytesPerPixel],
+                    size_t(Width) * bytesPerPixel);
+    const QColorSpace srgb(QColorSpace::SRgb);
+    const QColorSpace adobe = AdobeLikeSpace();
+    for (auto _ : state) {
+        image.setColorSpace(srgb);
+        image.convertToColorSpace(adobe);
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Pixels);
+}
+
+void BM_WholeImage_Rgb8_Accelerated(benchmark::State& s)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobe8, Road::Accelerated, Rgb8Image());
+}
+void BM_WholeImage_Rgb8_QtRgb888(benchmark::State& s)
+{
+    QtConvert(s, QImage::Format_RGB888, Rgb8Image(), 3);
+}
+void BM_WholeImage_Rgba8_Accelerated(benchmark::State& s)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobeRgba8, Road::Accelerated, Rgba8Image());
+}
+void BM_WholeImage_Rgba8_QtRgba8888(benchmark::State& s)
+{
+    QtConvert(s, QImage::Format_RGBA8888, Rgba8Image(), 4);
+}
+// Qt's own 32-bit layout (B, G, R, A in memory on little-endian machines).
+void BM_WholeImage_Bgra8_Accelerated(benchmark::State& s)
+{
+    RunTransform<uint8_t, uint8_t>(s, SrgbToAdobeBgra8, Road::Accelerated, Rgba8Image());
+}
+void BM_WholeImage_Bgra8_QtArgb32(benchmark::State& s)
+{
+    QtConvert(s, QImage::Format_ARGB32, Rgba8Image(), 4);
+}
+
+void Memcpy(benchmark::State& state, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Pixels);
+}
+void BM_WholeImage_Rgb8_Memcpy(benchmark::State& s)
+{
+    Memcpy(s, Rgb8Image());
+}
+void BM_WholeImage_Rgba8_Memcpy(benchmark::State& s)
+{
+    Memcpy(s, Rgba8Image());
+}
+
+// Qt runs its conversion on a pool thread while the calling thread waits:
+// wall time is the measure of every row.
+BENCHMARK(BM_WholeImage_Rgb8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Rgb8_QtRgb888)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Rgb8_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Rgba8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Rgba8_QtRgba8888)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Bgra8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Bgra8_QtArgb32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeImage_Rgba8_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
