@@ -1886,14 +1886,41 @@ uint32_t QueryTransformOutputFormat(const Transform* transform);
 // else null.
 const NamedColorList* GetTransformNamedColorList(const Transform* transform);
 
-// The apparent gamma of an RGB profile, or -1.
-double EstimateRgbProfileGamma(ProfileHandle* profile, double precision);
-// The one-output pipeline that flags the inputs of a chain the gamut profile
-// cannot reproduce (nonzero: out of gamut); pcsPosition profiles of the
-// chain lead to the connection space.
-ColorPipeline* BuildGamutCheckPipeline(EngineContext* context, ProfileHandle* const profiles[],
+// ---------------------------------------------------------------------------
+// Black points, gamut check and estimates
+// What transform creation and the intents measure on profiles: the black
+// points that black-point compensation maps onto each other, the gamut of a
+// proofing profile, the apparent gamma of an RGB profile and the largest
+// total ink of a printer; and the a*/b* box clipping of Lab encoders.
+
+// The XYZ (D50) black point of a profile used as input, and used as
+// output, for intents 0-2. False, with (0, 0, 0), for device links,
+// abstract and named-colour profiles, absolute colorimetric and other
+// intents, and whenever the estimate cannot be made.
+bool EstimateInputBlackPoint(XyzColor* out, ProfileHandle* profile, uint32_t intent);
+bool EstimateOutputBlackPoint(XyzColor* out, ProfileHandle* profile, uint32_t intent);
+
+// The one-output pipeline that flags the input values of a chain of `count`
+// profiles that the gamut profile cannot reproduce (nonzero: out of gamut,
+// larger the farther out). The first pcsPosition profiles (1..count) lead
+// to the connection space; any other position is reported and gives null.
+ColorPipeline* BuildGamutCheckPipeline(EngineContext* context, uint32_t count,
+                                       ProfileHandle* const profiles[],
                                        const uint32_t blackPointCompensation[],
                                        const uint32_t intents[], const double adaptationStates[],
                                        uint32_t pcsPosition, ProfileHandle* gamutProfile);
+
+// The apparent gamma of an RGB device profile's grey ramp, or -1 when it is
+// not one or its ramp is no power law within `precision`.
+double EstimateRgbProfileGamma(ProfileHandle* profile, double precision);
+
+// The largest total of an output profile's device values over a Lab grid,
+// separated perceptually: percent for ink spaces (400 at most for CMYK).
+// 0 for other classes and when the profile cannot separate.
+double EstimateTotalInkCoverage(ProfileHandle* profile);
+
+// Brings a Lab value inside the box aMin..aMax, bMin..bMax along its hue,
+// L* into 0..100. A negative L* gives (0, 0, 0) and false.
+bool ClipLabToAbBox(LabColor* lab, double aMax, double aMin, double bMax, double bMin);
 
 }  // namespace cms

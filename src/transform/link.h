@@ -24,12 +24,6 @@ ColorPipeline* LinkBlackPlanePreserving(EngineContext* context, uint32_t count,
                                         const uint32_t blackPointCompensation[],
                                         const double adaptationStates[], uint32_t flags);
 
-// The XYZ black point (relative to D50) of a profile used as input, and
-// used as output, for an intent. False when it cannot be estimated; the
-// result is then (0, 0, 0).
-bool EstimateInputBlackPoint(XyzColor* out, ProfileHandle* profile, uint32_t intent);
-bool EstimateOutputBlackPoint(XyzColor* out, ProfileHandle* profile, uint32_t intent);
-
 // The black-point compensation between two black points, in XYZ: a
 // diagonal scale and an offset that keep D50 in place and take `input` to
 // `output`. The offset is in XYZ, not yet in the pipelines' unit encoding.

@@ -345,8 +345,8 @@ Transform* NewTransformFromChain(EngineContext* context, uint32_t count,
 
     if (gamutProfile && (transform->Flags & TransformFlag::GamutCheck)) {
         transform->GamutPipeline =
-            BuildGamutCheckPipeline(context, profiles, compensation, intents, adaptationStates,
-                                    pcsPosition, gamutProfile);
+            BuildGamutCheckPipeline(context, count, profiles, compensation, intents,
+                                    adaptationStates, pcsPosition, gamutProfile);
     }
 
     transform->InputColorants = CopyColorantTag(profiles[0], TagSig::ColorantTable);

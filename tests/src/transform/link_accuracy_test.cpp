@@ -212,7 +212,12 @@ TEST(LinkCorpus, RealProfilesGoThroughLabAndBack)
         for (uint32_t intent = 0; intent <= 3; ++intent) {
             if (!CanUseIntent(profile.get(), intent, IntentDirection::Input)) continue;
             SCOPED_TRACE("intent " + std::to_string(intent));
-            PipelinePtr toLab = Chain({profile.get(), lab.get()}, intent).Link(nullptr);
+            // Compensation on both sides: in perceptual and saturation the
+            // version-4 Lab profile turns it on for its own step only,
+            // which would move a nonzero black one way and not back.
+            const uint32_t compensate = 1;
+            PipelinePtr toLab =
+                Chain({profile.get(), lab.get()}, intent, compensate).Link(nullptr);
             ASSERT_TRUE(toLab);
             ASSERT_EQ(GetPipelineInputChannels(toLab.get()), channels);
             ASSERT_EQ(GetPipelineOutputChannels(toLab.get()), 3u);
@@ -224,7 +229,8 @@ TEST(LinkCorpus, RealProfilesGoThroughLabAndBack)
                         EXPECT_TRUE(std::isfinite(v));
                 continue;
             }
-            PipelinePtr fromLab = Chain({lab.get(), profile.get()}, intent).Link(nullptr);
+            PipelinePtr fromLab =
+                Chain({lab.get(), profile.get()}, intent, compensate).Link(nullptr);
             ASSERT_TRUE(fromLab);
             ASSERT_EQ(GetPipelineOutputChannels(fromLab.get()), channels);
 

@@ -425,12 +425,16 @@ TEST(IntentTable, PluginWithAStockCodeHidesTheStockEntryInItsContextOnly)
 
     ProfilePtr a = SrgbIn(withPlugin), b = SrgbIn(withPlugin);
     Chain chain({a.get(), b.get()}, 1, 0, 0.25);
-    chain.intents[1] = 2;  // only the first profile's intent chooses
+    // Only the first profile's intent chooses. (Absolute colorimetric, as
+    // perceptual or saturation would turn on black-point compensation for
+    // these version-4 profiles, whose estimates link transforms of their
+    // own in this context.)
+    chain.intents[1] = 3;
     PipelinePtr link = chain.Link(withPlugin, TransformFlag::ClipNegatives);
     ASSERT_TRUE(link);
     EXPECT_EQ(lastCall.calls, 1);
     EXPECT_EQ(lastCall.context, withPlugin.context);
-    EXPECT_EQ(lastCall.intents, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(lastCall.intents, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(lastCall.profiles, chain.profiles);
     EXPECT_EQ(lastCall.compensation, chain.compensation);
     EXPECT_EQ(lastCall.states, chain.states);

@@ -1,0 +1,227 @@
+#include "transform/estimates.h"
+#include "transform/transform_support.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace cms {
+namespace {
+
+using namespace test;
+
+constexpr XyzColor Unset = {1.0, 1.0, 1.0};
+
+// An RGB display profile (version 4.4) whose curves lift black: device 0
+// gives `black` of every colorant, so device black is the neutral `black`
+// times the white.
+ProfilePtr RaisedBlackProfile(double black)
+{
+    const double gamma = 2.2;
+    // Y = (aX + b)^g + e, with the top of the curve at 1.
+    const double params[7] = {gamma, std::pow(1.0 - black, 1.0 / gamma), 0.0, 0.0, 0.0, black,
+                              0.0};
+    CurvePtr curve(BuildParametricCurve(nullptr, 5, params));
+    return RgbProfile(nullptr, D65, SrgbPrimaries, curve.get());
+}
+
+LabColor LabOfXyz(const XyzColor& xyz)
+{
+    LabColor lab;
+    XyzToLab(nullptr, &lab, &xyz);
+    return lab;
+}
+
+double LightnessOf(double Y)
+{
+    const XyzColor xyz = {D50X * Y, Y, D50Z * Y};
+    return LabOfXyz(xyz).L;
+}
+
+// ---------------------------------------------------------------------------
+// The quadratic fit
+
+struct FitCase {
+    const char* Name;
+    std::function<double(double)> Curve;
+    std::vector<double> X;
+    double Root;
+};
+
+std::vector<double> Range(double from, double to, double step)
+{
+    std::vector<double> x;
+    for (double v = from; v <= to + 1e-12; v += step) x.push_back(v);
+    return x;
+}
+
+TEST(QuadraticFitRoot, FindsTheRootTheFitCrossesAndKeepsItWithinTheDarkEnd)
+{
+    const FitCase cases[] = {
+        // Opening upwards: the larger root.
+        {"parabola", [](double x) { return (x - 3.0) * (x + 10.0) / 100.0; }, Range(5, 30, 1), 3.0},
+        // Opening downwards the same formula gives the smaller root.
+        {"downwards", [](double x) { return -(x - 2.0) * (x - 20.0); }, Range(4, 16, 1), 2.0},
+        {"straight line", [](double x) { return 2.0 * x - 8.0; }, Range(5, 20, 0.5), 4.0},
+        {"root above 50", [](double x) { return x - 70.0; }, Range(10, 40, 1), 50.0},
+        {"negative root", [](double x) { return x + 5.0; }, Range(0, 20, 1), 0.0},
+        {"no real root", [](double x) { return x * x + 1.0; }, Range(1, 10, 1), 0.0},
+        {"flat", [](double) { return 0.4; }, Range(1, 10, 1), 0.0},
+        {"one abscissa", [](double) { return 0.4; }, {7, 7, 7, 7, 7}, 0.0},
+        {"three points", [](double x) { return x - 5.0; }, {6, 7, 8}, 0.0},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<double> y;
+        for (double x : c.X) y.push_back(c.Curve(x));
+        EXPECT_NEAR(QuadraticFitRoot(uint32_t(c.X.size()), c.X.data(), y.data()), c.Root, 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The estimators' cases
+
+TEST(BlackPoint, MatrixShapersGiveTheLightnessOfTheirDeviceBlack)
+{
+    struct Case {
+        double Black;      // the curves' value at device 0
+        double Lightness;  // of that black, or 0 when it is no black at all
+    };
+    const Case cases[] = {
+        {0.0, 0.0},
+        {0.01, LightnessOf(0.01)},
+        {0.05, LightnessOf(0.05)},
+        {0.3, 0.0},  // L* 62: lighter than mid-grey
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Black);
+        ProfilePtr profile = RaisedBlackProfile(c.Black);
+        ASSERT_TRUE(profile);
+        for (uint32_t intent = 0; intent <= 2; ++intent) {
+            SCOPED_TRACE(intent);
+            XyzColor input = Unset, output = Unset;
+            EXPECT_TRUE(EstimateInputBlackPoint(&input, profile.get(), intent));
+            EXPECT_TRUE(EstimateOutputBlackPoint(&output, profile.get(), intent));
+            for (const XyzColor& black : {input, output}) {
+                const LabColor lab = LabOfXyz(black);
+                EXPECT_NEAR(lab.L, c.Lightness, 0.01);
+                // Neutral: a multiple of the white.
+                EXPECT_NEAR(black.X, D50X * black.Y, 1e-9);
+                EXPECT_NEAR(black.Z, D50Z * black.Y, 1e-9);
+            }
+        }
+    }
+}
+
+TEST(BlackPoint, IsNotEstimatedWhereThereIsNoBlackToCompensate)
+{
+    ScopedContext context;
+    ProfilePtr srgb = SrgbIn(context);
+    ProfilePtr limiter(InkLimiting(context, SpaceSig::Cmyk, 300));
+    ProfilePtr lab(BuildLabV4ProfileInContext(context, nullptr));
+    ProfilePtr named = NamedColorProfile(context);
+    struct Case {
+        const char* Name;
+        ProfileHandle* Profile;
+        uint32_t Intent;
+    };
+    const Case cases[] = {
+        {"absolute colorimetric display", srgb.get(), RenderingIntent::AbsoluteColorimetric},
+        {"device link", limiter.get(), RenderingIntent::Perceptual},
+        {"abstract", lab.get(), RenderingIntent::RelativeColorimetric},
+        {"named colours", named.get(), RenderingIntent::Perceptual},
+        {"black-preserving intent", srgb.get(), RenderingIntent::PerceptualPreservingBlackInk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Profile);
+        XyzColor input = Unset, output = Unset;
+        EXPECT_FALSE(EstimateInputBlackPoint(&input, c.Profile, c.Intent));
+        EXPECT_FALSE(EstimateOutputBlackPoint(&output, c.Profile, c.Intent));
+        for (const XyzColor& black : {input, output}) {
+            EXPECT_EQ(black.X, 0.0);
+            EXPECT_EQ(black.Y, 0.0);
+            EXPECT_EQ(black.Z, 0.0);
+        }
+    }
+}
+
+// A version-2 gray printer whose perceptual round trip of a lightness ramp
+// is `curve` (L* in, L* out): B2A0 applies the curve to L*, A2B0 reads the
+// gray back as L*.
+ProfilePtr GrayPrinter(const std::function<double(double)>& curve)
+{
+    constexpr uint32_t Entries = 4096;
+    const double maxL = 65535.0 / 652.8;  // the version-2 encoding's top
+    std::vector<uint16_t> table(Entries);
+    for (uint32_t j = 0; j < Entries; ++j) {
+        const double L = maxL * j / (Entries - 1);
+        table[j] = uint16_t(std::lround(std::clamp(curve(L), 0.0, maxL) * 652.8));
+    }
+    CurvePtr shaping(BuildCurveFromTable16(nullptr, Entries, table.data()));
+    const ToneCurve* curves[3] = {shaping.get(), nullptr, nullptr};
+    CurvePtr identity(BuildGammaCurve(nullptr, 1.0));
+    curves[1] = curves[2] = identity.get();
+
+    PipelinePtr toGray(NewPipeline(nullptr, 3, 1));
+    const uint16_t pickL[8] = {0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    EXPECT_TRUE(InsertStage(toGray.get(), StagePosition::Tail, NewCurveSetStage(nullptr, 3, curves)));
+    EXPECT_TRUE(InsertStage(toGray.get(), StagePosition::Tail, NewClutStage16(nullptr, 2, 3, 1, pickL)));
+    PipelinePtr toLab(NewPipeline(nullptr, 1, 3));
+    const uint16_t grayToLab[6] = {0, 0x8000, 0x8000, 0xFFFF, 0x8000, 0x8000};
+    EXPECT_TRUE(InsertStage(toLab.get(), StagePosition::Tail, NewClutStage16(nullptr, 2, 1, 3, grayToLab)));
+
+    ProfilePtr printer(NewProfileHandle(nullptr));
+    SetProfileVersionNumber(printer.get(), 2.1);
+    SetProfileDeviceClass(printer.get(), ProfileClass::Output);
+    SetProfileColorSpace(printer.get(), SpaceSig::Gray);
+    SetProfilePcs(printer.get(), SpaceSig::Lab);
+    EXPECT_TRUE(StoreTag(printer.get(), TagSig::BToA0, toGray.get()));
+    EXPECT_TRUE(StoreTag(printer.get(), TagSig::AToB0, toLab.get()));
+    return OpenProfileMemory(SaveBytes(printer.get()));
+}
+
+TEST(BlackPoint, OutputEstimateNeedsThreePointsInTheShadowWindow)
+{
+    // The ramp steps by 100/255: points 102, 103 and 104 lie at L* 40.0,
+    // 40.4 and 40.8. The round trip keeps everything below the plateau at
+    // 0 and lifts everything above it to 90 and more, so only the points
+    // on the plateau (normalised 0.1) fall inside the window 0.03..0.25.
+    struct Case {
+        const char* Name;
+        double PlateauEnd;
+        bool Estimated;
+    };
+    const Case cases[] = {{"two points", 40.6, false}, {"three points", 40.95, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProfilePtr printer = GrayPrinter([&](double L) {
+            if (L < 39.8) return 0.0;
+            if (L < c.PlateauEnd) return 10.0;
+            return 90.0 + L / 10.0;
+        });
+        ASSERT_TRUE(printer);
+        XyzColor black = Unset;
+        EXPECT_EQ(EstimateOutputBlackPoint(&black, printer.get(), RenderingIntent::Perceptual),
+                  c.Estimated);
+        // Three points are too few for the fit, which then reports L* 0.
+        EXPECT_EQ(black.X, 0.0);
+        EXPECT_EQ(black.Y, 0.0);
+        EXPECT_EQ(black.Z, 0.0);
+    }
+}
+
+TEST(BlackPoint, OutputEstimateExtrapolatesACompressedShadow)
+{
+    // A printer that crushes the shadows: the round trip is flat at L* 20
+    // up to 20 and straight above it. The fit through the normalised dark
+    // part of the curve meets zero where the straight part would, at 20.
+    ProfilePtr printer = GrayPrinter([](double L) { return L < 20.0 ? 20.0 : L; });
+    ASSERT_TRUE(printer);
+    XyzColor black = Unset;
+    ASSERT_TRUE(EstimateOutputBlackPoint(&black, printer.get(), RenderingIntent::Perceptual));
+    EXPECT_NEAR(LabOfXyz(black).L, 20.0, 0.5);
+}
+
+}  // namespace
+}  // namespace cms
