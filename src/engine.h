@@ -1865,7 +1865,9 @@ Transform* AssembleTransform(EngineContext* context, ColorPipeline* pipeline, ui
 void FreeTransform(Transform* transform);  // null is ignored
 
 // Converts `pixelCount` pixels of one line; planar buffers have planes of
-// exactly pixelCount samples.
+// exactly pixelCount samples. A planar buffer whose planes would be 4 GiB or
+// longer cannot be described by the 32-bit plane distance: it is reported
+// and left alone.
 void ApplyTransform(Transform* transform, const void* input, void* output, uint32_t pixelCount);
 // Lines of `pixelsPerLine` pixels: line bytes from the start of one line to
 // the next, plane bytes between the planes of planar buffers.

@@ -3,6 +3,7 @@
 // pair, so a transform may be applied from several threads at once.
 #include "transform/workers.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace cms {
@@ -163,9 +164,20 @@ void ApplyTransform(Transform* transform, const void* input, void* output, uint3
 {
     // One line; a planar buffer's planes are exactly pixelCount samples
     // long.
+    const uint64_t planeIn = uint64_t(pixelCount) * FormatSampleSize(transform->InputFormat);
+    const uint64_t planeOut = uint64_t(pixelCount) * FormatSampleSize(transform->OutputFormat);
+    // Plane distances are 32-bit: a wrapped one would make every plane start
+    // a few samples after the previous one and mix the channels.
+    const bool inPlanar = (transform->InputFormat & PixelFormat::Planar) != 0;
+    const bool outPlanar = (transform->OutputFormat & PixelFormat::Planar) != 0;
+    if ((inPlanar && planeIn > UINT32_MAX) || (outPlanar && planeOut > UINT32_MAX)) {
+        ReportError(transform->Context, ErrorCode::OutOfRange,
+                    "Planes of %u pixels are too large for a planar buffer", pixelCount);
+        return;
+    }
     BufferStrides strides{};
-    strides.PlaneBytesIn = pixelCount * FormatSampleSize(transform->InputFormat);
-    strides.PlaneBytesOut = pixelCount * FormatSampleSize(transform->OutputFormat);
+    strides.PlaneBytesIn = uint32_t(planeIn);
+    strides.PlaneBytesOut = uint32_t(planeOut);
     transform->Worker(transform, input, output, pixelCount, 1, &strides);
 }
 

@@ -1,5 +1,6 @@
 #include "transform/transform_support.h"
 
+#include <limits>
 #include <thread>
 
 namespace cms {
@@ -615,6 +616,55 @@ TEST(TransformCreation, PlanarBuffersOfApplyTransformHavePlanesOfThePixelCount)
     ApplyTransform(t.get(), in, out, 3);
     const uint8_t expected[9] = {10, 40, 70, 20, 50, 80, 30, 60, 90};
     for (int i = 0; i < 9; ++i) EXPECT_NEAR(out[i], expected[i], 1) << i;
+}
+
+// A scheduler that only records what it is handed and touches no sample.
+struct SchedulerLog {
+    static inline int Calls = 0;
+    static inline BufferStrides Last{};
+};
+
+void RecordingScheduler(Transform*, const void*, void*, uint32_t, uint32_t,
+                        const BufferStrides* strides)
+{
+    ++SchedulerLog::Calls;
+    SchedulerLog::Last = *strides;
+}
+
+TEST(TransformCreation, PlanarPlanesBeyondThe32BitPlaneDistanceAreRefused)
+{
+    ParallelPlugin parallel{};
+    parallel.Base = Header(PluginType::Parallel);
+    parallel.MaxWorkers = 1;
+    parallel.Scheduler = RecordingScheduler;
+    ScopedContext context(&parallel.Base);
+    ReportCollector reports(context);
+    const uint32_t planar = RgbDouble | PixelFormat::Planar;
+    uint32_t in = planar, out = planar, flags = TransformFlag::FormatsOnly;
+    TransformPtr t(AssembleTransform(context, nullptr, 0, &in, &out, &flags));
+    ASSERT_TRUE(t);
+    double buffer[3] = {};
+    SchedulerLog::Calls = 0;
+    // The most doubles whose plane still fits: 4294967288 bytes.
+    const uint32_t largest = 0xFFFFFFFFu / 8u;
+    ApplyTransform(t.get(), buffer, buffer, largest);
+    ASSERT_EQ(SchedulerLog::Calls, 1);
+    EXPECT_EQ(SchedulerLog::Last.PlaneBytesIn, 4294967288u);
+    EXPECT_EQ(SchedulerLog::Last.PlaneBytesOut, 4294967288u);
+    EXPECT_TRUE(reports.empty());
+    // One pixel more and the distance would wrap to 8 bytes: every plane
+    // would be read one sample after the previous one. Nothing runs.
+    ApplyTransform(t.get(), buffer, buffer, largest + 1);
+    EXPECT_EQ(SchedulerLog::Calls, 1);
+    EXPECT_FALSE(reports.empty());
+
+    // Chunky buffers have no planes: the same count runs.
+    in = out = RgbDouble;
+    flags = TransformFlag::FormatsOnly;
+    TransformPtr chunky(AssembleTransform(context, nullptr, 0, &in, &out, &flags));
+    ASSERT_TRUE(chunky);
+    ApplyTransform(chunky.get(), buffer, buffer, largest + 1);
+    EXPECT_EQ(SchedulerLog::Calls, 2);
 }
 
 TEST(TransformCreation, NegativeAdaptationStateOnlyQueries)
