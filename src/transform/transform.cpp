@@ -253,6 +253,11 @@ Transform* AssembleTransform(EngineContext* context, ColorPipeline* pipeline, ui
     transform->OutputFormat = *outputFormat;
     transform->Flags = *flags;
     transform->PluginData = nullptr;
+    // The cached workers start from the remembered pair; left unprimed
+    // (zeros for zeros) it would turn every black pixel into zeros. Creation
+    // from profiles primes it again once it knows the gamut check.
+    if (transform->Pipeline && !(*flags & TransformFlag::NoPixelCache))
+        EvaluatePipeline16(transform->CacheIn, transform->CacheOut, transform->Pipeline);
     InstallParallelWorker(transform);
     return transform;
 }

@@ -667,6 +667,28 @@ TEST(TransformCreation, PlanarPlanesBeyondThe32BitPlaneDistanceAreRefused)
     EXPECT_EQ(SchedulerLog::Calls, 2);
 }
 
+TEST(TransformCreation, AssembledTransformsPrimeTheirPixelCache)
+{
+    // A pipeline that takes black elsewhere: the identity with an offset.
+    ColorPipeline* pipeline = NewPipeline(nullptr, 3, 3);
+    ASSERT_TRUE(pipeline);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double offset[3] = {1.0, 0.5, 0.25};
+    ASSERT_TRUE(InsertStage(pipeline, StagePosition::Tail,
+                            NewMatrixStage(nullptr, 3, 3, identity, offset)));
+    uint32_t in = Format(0, 3, 2), out = Format(0, 3, 2), flags = 0;
+    TransformPtr t(AssembleTransform(nullptr, pipeline, 1, &in, &out, &flags));
+    ASSERT_TRUE(t);
+    // Nothing optimises the matrix away, so the cached worker runs.
+    ASSERT_FALSE(flags & TransformFlag::NoPixelCache);
+    const uint16_t black[6] = {};
+    uint16_t result[6] = {};
+    ApplyTransform(t.get(), black, result, 2);
+    // 0 plus the offset: 65535, 32767.5 and 16383.75, rounded.
+    const uint16_t expected[6] = {65535, 32768, 16384, 65535, 32768, 16384};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(result[i], expected[i]) << i;
+}
+
 TEST(TransformCreation, NegativeAdaptationStateOnlyQueries)
 {
     ScopedContext context;
