@@ -190,8 +190,9 @@ bool ExtraChannelsCopyable(EngineContext* context, uint32_t inputFormat, uint32_
 
 void EvalWithGamutAlarm(const Transform* transform, const uint16_t in[], uint16_t out[])
 {
+    // A gamut check whose pipeline could not be built checks nothing.
     uint16_t outOfGamut = 0;
-    EvaluatePipeline16(in, &outOfGamut, transform->GamutPipeline);
+    if (transform->GamutPipeline) EvaluatePipeline16(in, &outOfGamut, transform->GamutPipeline);
     if (outOfGamut == 0) {
         EvaluatePipeline16(in, out, transform->Pipeline);
         return;

@@ -689,6 +689,36 @@ TEST(TransformCreation, AssembledTransformsPrimeTheirPixelCache)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(result[i], expected[i]) << i;
 }
 
+TEST(TransformCreation, AGamutCheckWithoutItsPipelineConvertsWithoutAlarms)
+{
+    ProfilePtr srgb = BuildModelProfile(SrgbModel);
+    ProfilePtr adobe = BuildModelProfile(AdobeLikeModel);
+    ASSERT_TRUE(srgb && adobe);
+    ProfileHandle* chain[2] = {srgb.get(), adobe.get()};
+    const uint32_t compensation[2] = {0, 0};
+    const uint32_t intents[2] = {1, 1};
+    const double states[2] = {1, 1};
+    ReportCollector reports(nullptr);
+    // PCS position 0 names no profile: the gamut pipeline cannot be built.
+    for (const uint32_t format : {Rgb8, RgbFloat}) {
+        SCOPED_TRACE(format);
+        TransformPtr checked(NewTransformFromChain(nullptr, 2, chain, compensation, intents, states,
+                                                   srgb.get(), 0, format, format,
+                                                   TransformFlag::GamutCheck));
+        TransformPtr plain(NewTransformFromChain(nullptr, 2, chain, compensation, intents, states,
+                                                 nullptr, 0, format, format, 0));
+        ASSERT_TRUE(checked && plain);
+        ASSERT_EQ(checked->GamutPipeline, nullptr);
+        const size_t size = FormatSampleSize(format);
+        std::vector<uint8_t> in(4 * 3 * size), a(in.size()), b(in.size());
+        for (size_t i = 0; i < in.size() / size; ++i)
+            PutSample(size == 1 ? Sample::U8 : Sample::Float, &in[i * size], double(i % 7) / 6.0);
+        ApplyTransform(checked.get(), in.data(), a.data(), 4);
+        ApplyTransform(plain.get(), in.data(), b.data(), 4);
+        EXPECT_EQ(a, b);
+    }
+}
+
 TEST(TransformCreation, NegativeAdaptationStateOnlyQueries)
 {
     ScopedContext context;
