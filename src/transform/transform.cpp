@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "transform/workers.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace cms {
@@ -57,7 +58,9 @@ XyzColor NormaliseWhitePoint(ProfileHandle* profile)
     const auto* tag = static_cast<const XyzColor*>(LoadTag(profile, TagSig::MediaWhitePoint));
     if (!tag) return XyzColor{D50X, D50Y, D50Z};
     XyzColor white = *tag;
-    while (white.X > 2.0 && white.Y > 2.0 && white.Z > 2.0) {
+    // Infinity divided by 10 stays above 2 for ever.
+    while (white.X > 2.0 && white.Y > 2.0 && white.Z > 2.0 && std::isfinite(white.X) &&
+           std::isfinite(white.Y) && std::isfinite(white.Z)) {
         white.X /= 10.0;
         white.Y /= 10.0;
         white.Z /= 10.0;

@@ -719,6 +719,18 @@ TEST(TransformCreation, AGamutCheckWithoutItsPipelineConvertsWithoutAlarms)
     }
 }
 
+TEST(TransformCreation, AnInfiniteWhitePointStillEndsCreation)
+{
+    ProfilePtr srgb(BuildSrgbProfile());
+    const double inf = std::numeric_limits<double>::infinity();
+    const XyzColor infinite{inf, inf, inf};
+    ASSERT_TRUE(StoreTag(srgb.get(), TagSig::MediaWhitePoint, &infinite));
+    // Dividing by 10 never brings infinity below 2: the white stays as it is.
+    TransformPtr t(NewTwoProfileTransform(srgb.get(), Rgb8, srgb.get(), Rgb8, 1, 0));
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(std::isinf(t->EntryWhitePoint.X));
+}
+
 TEST(TransformCreation, NegativeAdaptationStateOnlyQueries)
 {
     ScopedContext context;
