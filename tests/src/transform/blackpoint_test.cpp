@@ -1,5 +1,5 @@
 #include "transform/estimates.h"
-#include "transform/transform_support.h"
+#include "transform/press_support.h"
 
 #include <cmath>
 #include <functional>
@@ -23,6 +23,15 @@ ProfilePtr RaisedBlackProfile(double black)
                               0.0};
     CurvePtr curve(BuildParametricCurve(nullptr, 5, params));
     return RgbProfile(nullptr, D65, SrgbPrimaries, curve.get());
+}
+
+// The press profile as a version-4 profile: a CMYK LUT profile of that
+// version.
+ProfilePtr Version4Press()
+{
+    ProfilePtr press = PressProfile();
+    if (press) SetProfileVersionNumber(press.get(), 4.4);
+    return press;
 }
 
 LabColor LabOfXyz(const XyzColor& xyz)
@@ -81,6 +90,23 @@ TEST(QuadraticFitRoot, FindsTheRootTheFitCrossesAndKeepsItWithinTheDarkEnd)
 // ---------------------------------------------------------------------------
 // The estimators' cases
 
+TEST(BlackPoint, Version4LutProfilesUseTheFixedPerceptualBlack)
+{
+    ProfilePtr press = Version4Press();
+    ASSERT_TRUE(press);
+    for (uint32_t intent : {RenderingIntent::Perceptual, RenderingIntent::Saturation}) {
+        SCOPED_TRACE(intent);
+        XyzColor input = Unset, output = Unset;
+        EXPECT_TRUE(EstimateInputBlackPoint(&input, press.get(), intent));
+        EXPECT_TRUE(EstimateOutputBlackPoint(&output, press.get(), intent));
+        for (const XyzColor& black : {input, output}) {
+            EXPECT_EQ(black.X, 0.00336);
+            EXPECT_EQ(black.Y, 0.0034731);
+            EXPECT_EQ(black.Z, 0.00287);
+        }
+    }
+}
+
 TEST(BlackPoint, MatrixShapersGiveTheLightnessOfTheirDeviceBlack)
 {
     struct Case {
@@ -117,6 +143,7 @@ TEST(BlackPoint, IsNotEstimatedWhereThereIsNoBlackToCompensate)
 {
     ScopedContext context;
     ProfilePtr srgb = SrgbIn(context);
+    ProfilePtr press = PressProfile();
     ProfilePtr limiter(InkLimiting(context, SpaceSig::Cmyk, 300));
     ProfilePtr lab(BuildLabV4ProfileInContext(context, nullptr));
     ProfilePtr named = NamedColorProfile(context);
@@ -127,6 +154,7 @@ TEST(BlackPoint, IsNotEstimatedWhereThereIsNoBlackToCompensate)
     };
     const Case cases[] = {
         {"absolute colorimetric display", srgb.get(), RenderingIntent::AbsoluteColorimetric},
+        {"absolute colorimetric press", press.get(), RenderingIntent::AbsoluteColorimetric},
         {"device link", limiter.get(), RenderingIntent::Perceptual},
         {"abstract", lab.get(), RenderingIntent::RelativeColorimetric},
         {"named colours", named.get(), RenderingIntent::Perceptual},
@@ -144,6 +172,31 @@ TEST(BlackPoint, IsNotEstimatedWhereThereIsNoBlackToCompensate)
             EXPECT_EQ(black.Z, 0.0);
         }
     }
+}
+
+TEST(BlackPoint, PressBlackIsItsDarkestColourWithinTheInkLimit)
+{
+    const double limit = 300.0;
+    ProfilePtr press = PressProfile(PressKind(press::BlackGeneration::Light, limit));
+    ASSERT_TRUE(press);
+    XyzColor input = Unset, output = Unset;
+    ASSERT_TRUE(EstimateInputBlackPoint(&input, press.get(), RenderingIntent::RelativeColorimetric));
+    const LabColor black = LabOfXyz(input);
+    // Darker than all four inks at a quarter of the limit each, lighter
+    // than all four solid (which the limit forbids).
+    const double quarter[4] = {limit / 4, limit / 4, limit / 4, limit / 4};
+    const double solid[4] = {100, 100, 100, 100};
+    EXPECT_LT(black.L, ModelLab(quarter).L + 0.5);
+    EXPECT_GT(black.L, ModelLab(solid).L);
+    EXPECT_NEAR(input.X, D50X * input.Y, 1e-9);
+
+    // Its colorimetric tables invert each other, so the round trip of the
+    // ramp is straight and the output estimate keeps the input black.
+    ASSERT_TRUE(
+        EstimateOutputBlackPoint(&output, press.get(), RenderingIntent::RelativeColorimetric));
+    EXPECT_NEAR(output.X, input.X, 1e-12);
+    EXPECT_NEAR(output.Y, input.Y, 1e-12);
+    EXPECT_NEAR(output.Z, input.Z, 1e-12);
 }
 
 // A version-2 gray printer whose perceptual round trip of a lightness ramp
@@ -221,6 +274,53 @@ TEST(BlackPoint, OutputEstimateExtrapolatesACompressedShadow)
     XyzColor black = Unset;
     ASSERT_TRUE(EstimateOutputBlackPoint(&black, printer.get(), RenderingIntent::Perceptual));
     EXPECT_NEAR(LabOfXyz(black).L, 20.0, 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// Compensation between the press and a display
+
+TEST(BlackPointCompensation, PressBlackAndDisplayBlackMapOntoEachOther)
+{
+    ProfilePtr press = PressProfile();
+    ProfilePtr srgb = SrgbIn(nullptr);
+    ASSERT_TRUE(press && srgb);
+    const uint32_t relative = RenderingIntent::RelativeColorimetric;
+
+    // Full ink on the press becomes display black with compensation, and
+    // a visibly lighter grey without.
+    const uint8_t fullInk[4] = {255, 255, 255, 255};
+    uint8_t compensated[3], plain[3];
+    TransformPtr withBpc(NewTwoProfileTransform(press.get(), Cmyk8, srgb.get(), Rgb8, relative,
+                                                TransformFlag::BlackPointCompensation));
+    TransformPtr without(NewTwoProfileTransform(press.get(), Cmyk8, srgb.get(), Rgb8, relative, 0));
+    ASSERT_TRUE(withBpc && without);
+    ApplyTransform(withBpc.get(), fullInk, compensated, 1);
+    ApplyTransform(without.get(), fullInk, plain, 1);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_LE(compensated[c], 1) << c;
+        EXPECT_GT(plain[c], 10) << c;
+    }
+    // Paper stays white either way.
+    const uint8_t paper[4] = {0, 0, 0, 0};
+    ApplyTransform(withBpc.get(), paper, compensated, 1);
+    for (int c = 0; c < 3; ++c) EXPECT_GE(compensated[c], 254) << c;
+
+    // Display black becomes the press's own black: the colour it prints is
+    // the press's black point, within the ink limit.
+    TransformPtr toPress(NewTwoProfileTransform(srgb.get(), Rgb16, press.get(), CmykFloat,
+                                                relative, TransformFlag::BlackPointCompensation));
+    ASSERT_TRUE(toPress);
+    const uint16_t black[3] = {0, 0, 0};
+    float inks[4];
+    ApplyTransform(toPress.get(), black, inks, 1);
+    const double percent[4] = {inks[0], inks[1], inks[2], inks[3]};
+    XyzColor pressBlack;
+    ASSERT_TRUE(EstimateOutputBlackPoint(&pressBlack, press.get(), relative));
+    const LabColor expected = LabOfXyz(pressBlack);
+    const LabColor printed = ModelLab(percent);
+    EXPECT_LT(LabDeltaE(&printed, &expected), 2.0)
+        << printed.L << " " << printed.a << " " << printed.b;
+    EXPECT_LE(percent[0] + percent[1] + percent[2] + percent[3], 300.5);
 }
 
 }  // namespace

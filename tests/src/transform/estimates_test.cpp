@@ -1,4 +1,4 @@
-#include "transform/transform_support.h"
+#include "transform/press_support.h"
 
 #include <cmath>
 #include <limits>
@@ -89,10 +89,11 @@ TEST(EstimateRgbProfileGamma, OnlyRgbDeviceProfilesHaveOne)
     CurvePtr curve(BuildGammaCurve(nullptr, 1.0));
     ProfilePtr gray(BuildGrayProfile(nullptr, curve.get()));
     ProfilePtr lab(BuildLabV4Profile(nullptr));
+    ProfilePtr press = PressProfile();
     // An RGB profile of the abstract class.
     ProfilePtr abstractRgb = GammaProfile(1.0);
     SetProfileDeviceClass(abstractRgb.get(), ProfileClass::Abstract);
-    for (ProfileHandle* profile : {gray.get(), lab.get(), abstractRgb.get()}) {
+    for (ProfileHandle* profile : {gray.get(), lab.get(), press.get(), abstractRgb.get()}) {
         ASSERT_TRUE(profile);
         EXPECT_EQ(EstimateRgbProfileGamma(profile, 0.1), -1.0);
     }
@@ -130,6 +131,29 @@ TEST(EstimateRgbProfileGamma, NearlyLinearSixteenBitInputKeepsItsExactPipeline)
 
 // ---------------------------------------------------------------------------
 // Total ink coverage
+
+TEST(EstimateTotalInkCoverage, FindsThePressInkLimit)
+{
+    struct Case {
+        press::BlackGeneration Black;
+        double Limit;
+    };
+    const Case cases[] = {
+        {press::BlackGeneration::Light, 300.0},
+        {press::BlackGeneration::Heavy, 260.0},
+        {press::BlackGeneration::None, 340.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Limit);
+        ProfilePtr press = PressProfile(PressKind(c.Black, c.Limit));
+        ASSERT_TRUE(press);
+        const double coverage = EstimateTotalInkCoverage(press.get());
+        // The estimate walks a coarse Lab grid through the separation's own
+        // grid: it meets the heaviest node only between its neighbours.
+        EXPECT_LE(coverage, c.Limit + 0.5);
+        EXPECT_GE(coverage, c.Limit * 0.95);
+    }
+}
 
 TEST(EstimateTotalInkCoverage, OnlyPrintersLayDownInk)
 {
