@@ -43,8 +43,7 @@ bool JoinSystemThread(std::thread* thread)
     }
 }
 
-const ThreadServices SystemServices = {SystemProcessorCount, StartSystemThread,
-                                       JoinSystemThread};
+const ThreadServices SystemServices = {SystemProcessorCount, StartSystemThread, JoinSystemThread};
 
 std::atomic<const ThreadServices*> Current{&SystemServices};
 
@@ -57,9 +56,6 @@ void SetThreadServices(const ThreadServices* services)
     Current.store(services ? services : &SystemServices, std::memory_order_release);
 }
 
-const ThreadServices* CurrentThreadServices()
-{
-    return Current.load(std::memory_order_acquire);
-}
+const ThreadServices* CurrentThreadServices() { return Current.load(std::memory_order_acquire); }
 
 }  // namespace cms

@@ -48,8 +48,8 @@ void SliceThreadRoutine(void* argument)
 }
 
 // Starts a thread for the slice; false when none was started.
-bool StartSlice(const ThreadServices* services, TransformWorker worker,
-                const TransformSlice& slice, std::thread* thread)
+bool StartSlice(const ThreadServices* services, TransformWorker worker, const TransformSlice& slice,
+                std::thread* thread)
 {
     auto* block = static_cast<ThreadStartBlock*>(ContextAlloc(nullptr, sizeof(ThreadStartBlock)));
     if (!block) return false;
@@ -78,19 +78,24 @@ void ThreadedScheduler(Transform* transform, const void* input, void* output,
     // The slice computations fill in zero line byte counts: in this copy
     // only, never in the caller's record.
     BufferStrides local = *strides;
-    const TransformSlice whole = {transform,     static_cast<const uint8_t*>(input),
-                                  static_cast<uint8_t*>(output), pixelsPerLine,
-                                  lineCount,     &local};
-    const uint32_t count =
-        CountSlices(transform, QueryTransformMaxWorkers(transform), pixelsPerLine, lineCount, &local);
+    const TransformSlice whole = {transform,
+                                  static_cast<const uint8_t*>(input),
+                                  static_cast<uint8_t*>(output),
+                                  pixelsPerLine,
+                                  lineCount,
+                                  &local};
+    const uint32_t count = CountSlices(transform, QueryTransformMaxWorkers(transform),
+                                       pixelsPerLine, lineCount, &local);
     if (count <= 1) {
         RunSlice(worker, whole);
         return;
     }
 
     EngineContext* context = QueryTransformContext(transform);
-    auto* slices = static_cast<TransformSlice*>(ContextAllocArray(context, count, sizeof(TransformSlice)));
-    auto* threads = static_cast<SliceThread*>(ContextAllocArray(context, count, sizeof(SliceThread)));
+    auto* slices =
+        static_cast<TransformSlice*>(ContextAllocArray(context, count, sizeof(TransformSlice)));
+    auto* threads =
+        static_cast<SliceThread*>(ContextAllocArray(context, count, sizeof(SliceThread)));
     if (!slices || !threads || !SplitIntoSlices(&whole, count, slices)) {
         ContextFree(context, slices);
         ContextFree(context, threads);
@@ -102,7 +107,8 @@ void ThreadedScheduler(Transform* transform, const void* input, void* output,
     for (uint32_t i = 0; i < count; ++i) new (&threads[i]) SliceThread;
     for (uint32_t i = 1; i < count; ++i) {
         threads[i].Started = StartSlice(services, worker, slices[i], &threads[i].Thread);
-        if (!threads[i].Started) ReportError(context, ErrorCode::Unspecified, "Cannot create thread");
+        if (!threads[i].Started)
+            ReportError(context, ErrorCode::Unspecified, "Cannot create thread");
     }
     RunSlice(worker, slices[0]);
     // A slice without a thread is converted here: the call never returns

@@ -14,10 +14,7 @@ namespace {
 // before a thread is worth starting for it.
 constexpr uint64_t BytesPerSlice = 131072;
 
-uint32_t SamplesPerPixel(uint32_t format)
-{
-    return FormatChannels(format) + FormatExtra(format);
-}
+uint32_t SamplesPerPixel(uint32_t format) { return FormatChannels(format) + FormatExtra(format); }
 
 bool IsPlanar(uint32_t format) { return (format & PixelFormat::Planar) != 0; }
 

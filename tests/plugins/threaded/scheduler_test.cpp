@@ -108,9 +108,10 @@ TEST_P(Scheduling, SlicesReachTheWorkerFirstOnTheCallerOthersOnTheirThreads)
     Machine machine;
     machine.Processors = c.Processors;
     MachineScope scope(machine);
-    const size_t inBytes = c.LineBytesIn ? size_t(c.LineBytesIn) * c.Lines : size_t(c.Pixels) * 3;
-    const size_t outBytes = c.LineBytesOut ? size_t(c.LineBytesOut) * c.Lines : size_t(c.Pixels) * 3;
-    std::vector<uint8_t> in(inBytes), out(outBytes);
+    // 8-bit RGB throughout: 3 bytes a pixel.
+    const size_t lineIn = c.LineBytesIn ? c.LineBytesIn : size_t(c.Pixels) * 3;
+    const size_t lineOut = c.LineBytesOut ? c.LineBytesOut : size_t(c.Pixels) * 3;
+    std::vector<uint8_t> in(lineIn * c.Lines), out(lineOut * c.Lines);
     RecordingTransforms::Take();
     if (c.LineBytesIn)
         ApplyTransformStrided(t.get(), in.data(), out.data(), c.Pixels, c.Lines, c.LineBytesIn,
@@ -183,7 +184,8 @@ struct RecordingContext {
         std::vector<LinesRun> runs;
         for (const RecordedCall& call : RecordingTransforms::Take()) {
             EXPECT_EQ(call.Input - in.data(), call.Output - out.data());
-            runs.push_back({uint32_t((call.Input - in.data()) / 3000), call.LineCount, call.Thread});
+            const auto firstLine = uint32_t((call.Input - in.data()) / 3000);
+            runs.push_back({firstLine, call.LineCount, call.Thread});
         }
         std::sort(runs.begin(), runs.end(),
                   [](const LinesRun& a, const LinesRun& b) { return a.First < b.First; });
@@ -207,7 +209,8 @@ TEST(SchedulerFailures, SliceWhoseThreadCannotStartRunsOnTheCaller)
     RecordingContext r;
     ASSERT_TRUE(r.transform);
     ReportCollector reports(r.context);
-    for (const std::vector<int>& failing : {std::vector<int>{1}, {0, 3, 6}, {0, 1, 2, 3, 4, 5, 6}}) {
+    const std::vector<int> failingStarts[] = {{1}, {0, 3, 6}, {0, 1, 2, 3, 4, 5, 6}};
+    for (const std::vector<int>& failing : failingStarts) {
         SCOPED_TRACE(failing.size());
         Machine machine;
         machine.FailingStarts = failing;

@@ -202,8 +202,9 @@ TEST_P(Split, CutsLinesOrPixelsAndTheLastTakesTheRest)
         NewTwoProfileTransform(srgb.get(), c.InputFormat, srgb.get(), c.OutputFormat, 1, 0));
     ASSERT_TRUE(t);
     // Buffers as large as the call spans, so every slice start lies inside.
-    std::vector<uint8_t> in(size_t(c.Strides.LineBytesIn) * c.Lines + 3 * c.Strides.PlaneBytesIn + 1);
-    std::vector<uint8_t> out(size_t(c.Strides.LineBytesOut) * c.Lines + 3 * c.Strides.PlaneBytesOut + 1);
+    const BufferStrides& s = c.Strides;
+    std::vector<uint8_t> in(size_t(s.LineBytesIn) * c.Lines + 3 * s.PlaneBytesIn + 1);
+    std::vector<uint8_t> out(size_t(s.LineBytesOut) * c.Lines + 3 * s.PlaneBytesOut + 1);
     const TransformSlice whole{t.get(), in.data(), out.data(), c.Pixels, c.Lines, &c.Strides};
     std::vector<TransformSlice> slices(std::max<uint32_t>(c.Count, 1));
     const bool split = SplitIntoSlices(&whole, c.Count, slices.data());
