@@ -1,13 +1,17 @@
 // Whole transforms on a 4-megapixel image: megapixels per second of each
-// kind of conversion the program makes, unoptimised (the program's default)
-// and optimised, on 1, 2, 4 and all workers of the threaded plug-in, as one
-// call per image and one call per row; the time to create each transform;
-// and two yardsticks on the same image: Qt's own colour conversion
-// (QImage::convertToColorSpace, sRGB to an Adobe-like RGB) and memcpy of a
-// buffer of the same size, the most any conversion could reach.
+// kind of conversion the program makes (RGB matrix-shaper pairs in 8, 16,
+// half and float samples, an RGB chain through Lab tables, CMYK through the
+// ink limiter, RGB to and from the synthetic press), unoptimised (the
+// program's default) and optimised, on 1, 2, 4 and all workers of the
+// threaded plug-in, as one call per image and one call per row; the time to
+// create each transform; and two yardsticks on the same image: Qt's own
+// colour conversion (QImage::convertToColorSpace, sRGB to an Adobe-like RGB)
+// and memcpy of a buffer of the same size, the most any conversion could
+// reach.
 //
 // Qt's conversion is only measured here; nothing of the engine or the
 // program uses it.
+#include "press_profile.h"
 #include "threaded.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,6 +105,9 @@ struct Profiles {
     ProfileHandle* AdobeLike = AdobeLikeProfile();
     ProfileHandle* LabAdjustment = LabAdjustmentProfile();
     ProfileHandle* InkLimiter = BuildInkLimitingLink(SpaceSig::Cmyk, 300.0);
+    // The synthetic coated press: 16-bit tables both ways.
+    ProfileHandle* Press = press::OpenPressProfile(
+        press::BuildPressProfileBytes(nullptr, press::DefaultPressSettings));
 };
 
 const Profiles& SharedProfiles()
@@ -133,7 +141,7 @@ EngineContext* ContextWith(int32_t workers)
 // ---------------------------------------------------------------------------
 // Conversions
 
-enum class Chain { MatrixShaper, LabTables, InkLimiter };
+enum class Chain { MatrixShaper, LabTables, InkLimiter, ToPress, FromPress };
 
 struct Case {
     const char* Name;
@@ -150,6 +158,8 @@ const Case Cases[] = {
     {"Rgb16", Chain::MatrixShaper, Rgb16, Rgb16, 0},
     {"Cmyk8InkLimit", Chain::InkLimiter, Cmyk8, Cmyk8, 0},
     {"Cmyk16InkLimit", Chain::InkLimiter, Cmyk16, Cmyk16, 0},
+    {"Rgb8ToPressCmyk8", Chain::ToPress, Rgb8, Cmyk8, 0},
+    {"PressCmyk8ToRgb8", Chain::FromPress, Cmyk8, Rgb8, 0},
     {"RgbFloat", Chain::MatrixShaper, RgbFloat, RgbFloat, 0},
     {"RgbHalf", Chain::MatrixShaper, RgbHalf, RgbHalf, 0},
 };
@@ -172,6 +182,13 @@ Transform* MakeTransform(EngineContext* context, const Case& c, bool optimised)
     case Chain::InkLimiter: {
         ProfileHandle* chain[1] = {p.InkLimiter};
         return NewTransformFromProfiles(context, chain, 1, c.InputFormat, c.OutputFormat,
+                                        RenderingIntent::Perceptual, flags);
+    }
+    case Chain::ToPress:
+    case Chain::FromPress: {
+        ProfileHandle* chain[2] = {p.Srgb, p.Press};
+        if (c.Profiles == Chain::FromPress) std::swap(chain[0], chain[1]);
+        return NewTransformFromProfiles(context, chain, 2, c.InputFormat, c.OutputFormat,
                                         RenderingIntent::Perceptual, flags);
     }
     }
@@ -237,7 +254,8 @@ void Apply(benchmark::State& state, const Case& c, bool optimised, int32_t worke
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] = benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
     FreeTransform(t);
 }
 
@@ -278,7 +296,8 @@ void QtConvert(benchmark::State& state, QImage::Format qtFormat, uint32_t sameLa
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] = benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
     pool->setMaxThreadCount(previous);
 }
 
@@ -291,7 +310,8 @@ void Memcpy(benchmark::State& state, uint32_t bytesPerPixel)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] = benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Our 8-bit conversion and Qt's must do the same work: the largest
@@ -335,10 +355,8 @@ void RegisterAll()
                         })
                         ->Unit(benchmark::kMillisecond)
                         ->UseRealTime();
-            benchmark::RegisterBenchmark(("Create/" + name).c_str(),
-                                         [&c, optimised](benchmark::State& s) {
-                                             Create(s, c, optimised);
-                                         })
+            const auto create = [&c, optimised](benchmark::State& s) { Create(s, c, optimised); };
+            benchmark::RegisterBenchmark(("Create/" + name).c_str(), create)
                 ->Unit(benchmark::kMicrosecond);
         }
     struct QtRow {
@@ -369,10 +387,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterAll();
     benchmark::AddCustomContext("image", std::to_string(Width) + "x" + std::to_string(Height));
-    benchmark::AddCustomContext("largest difference from Qt, RGBA8888",
-                                std::to_string(LargestDifferenceFromQt(Rgba8, QImage::Format_RGBA8888)));
-    benchmark::AddCustomContext("largest difference from Qt, RGB32",
-                                std::to_string(LargestDifferenceFromQt(Bgrx8, QImage::Format_RGB32)));
+    benchmark::AddCustomContext(
+        "largest difference from Qt, RGBA8888",
+        std::to_string(LargestDifferenceFromQt(Rgba8, QImage::Format_RGBA8888)));
+    benchmark::AddCustomContext(
+        "largest difference from Qt, RGB32",
+        std::to_string(LargestDifferenceFromQt(Bgrx8, QImage::Format_RGB32)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
