@@ -1718,8 +1718,9 @@ uint32_t PixelFormatForProfile(ProfileHandle* profile, uint32_t bytes, uint32_t 
 // routine that declines leaves the pipeline as it found it.
 
 // True when the pipeline ends optimised. Otherwise whether simplifying
-// changed it; always false under TransformFlag::NoOptimization and for a
-// pipeline with a named-colour stage (left untouched). Under
+// changed it; false under TransformFlag::NoOptimization (unless nothing is
+// left after simplifying: values then pass through, and that is true) and
+// for a pipeline with a named-colour stage (left untouched). Under
 // TransformFlag::ForceResampling the pipeline is resampled into one grid
 // whatever it holds. The routines may add flags (NoPixelCache, NoWhiteFix)
 // and format bits (PixelFormat::Optimized on an 8-bit output).

@@ -236,6 +236,12 @@ TEST(PipelineOptimizer, NoOptimizationOnlySimplifies)
     EXPECT_EQ(Types(p.get()), (std::vector<StageSignature>{StageSignature::CurveSet}));
     EXPECT_EQ(p->Evaluate16, EvaluateStages16);
     EXPECT_EQ(o.Flags, TransformFlag::NoOptimization);
+
+    // Simplified to nothing, the pipeline passes values through even so.
+    PipelinePtr empty =
+        Chain(nullptr, {NewLabToXyzStage(nullptr), NewXyzToLabStage(nullptr)});
+    EXPECT_TRUE(Optimise(empty, Lab16, Lab16, TransformFlag::NoOptimization).Result);
+    EXPECT_EQ(empty->Evaluate16, PassThroughEvaluator);
 }
 
 TEST(PipelineOptimizer, NamedColourPipelineIsLeftAloneUnlessResamplingIsForced)
