@@ -227,7 +227,7 @@ void BM_FloatMatrixShaper(benchmark::State& s, Road r)
     RunTransform<float, float>(s, FloatMatrixShaper, r, image);
 }
 
-#define PATH_ROWS(name)                                                              \
+#define PATH_ROWS(name)                                                                 \
     BENCHMARK_CAPTURE(name, accelerated, Road::Accelerated)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(name, stock, Road::Stock)->Unit(benchmark::kMillisecond)
 
@@ -318,14 +318,17 @@ void BM_WholeImage_Rgba8_Memcpy(benchmark::State& s)
 }
 
 // Qt runs its conversion on a pool thread while the calling thread waits:
-// wall time is the measure of every row.
-BENCHMARK(BM_WholeImage_Rgb8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Rgb8_QtRgb888)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Rgb8_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Rgba8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Rgba8_QtRgba8888)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Bgra8_Accelerated)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Bgra8_QtArgb32)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WholeImage_Rgba8_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+// wall time is the measure of every row, and the CPU time of the whole
+// process shows that one thread did the work.
+#define WHOLE_IMAGE_ROW(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgb8_Accelerated);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgb8_QtRgb888);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgb8_Memcpy);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgba8_Accelerated);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgba8_QtRgba8888);
+WHOLE_IMAGE_ROW(BM_WholeImage_Bgra8_Accelerated);
+WHOLE_IMAGE_ROW(BM_WholeImage_Bgra8_QtArgb32);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgba8_Memcpy);
 
 }  // namespace

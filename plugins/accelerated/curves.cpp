@@ -49,15 +49,17 @@ void ByteCurve3Worker(Transform* transform, const void* input, void* output,
 void ByteCopy1Worker(Transform* transform, const void* input, void* output,
                      uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
 {
-    WalkLines<ByteCurveTables>(transform, input, output, pixelsPerLine, lineCount, strides,
-                               [](const ByteCurveTables*, const PixelRun& run) { ByteCopy1Run(run); });
+    WalkLines<ByteCurveTables>(
+        transform, input, output, pixelsPerLine, lineCount, strides,
+        [](const ByteCurveTables*, const PixelRun& run) { ByteCopy1Run(run); });
 }
 
 void ByteCopy3Worker(Transform* transform, const void* input, void* output,
                      uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
 {
-    WalkLines<ByteCurveTables>(transform, input, output, pixelsPerLine, lineCount, strides,
-                               [](const ByteCurveTables*, const PixelRun& run) { ByteCopy3Run(run); });
+    WalkLines<ByteCurveTables>(
+        transform, input, output, pixelsPerLine, lineCount, strides,
+        [](const ByteCurveTables*, const PixelRun& run) { ByteCopy3Run(run); });
 }
 
 void FloatCurve1Worker(Transform* transform, const void* input, void* output,
@@ -77,15 +79,17 @@ void FloatCurve3Worker(Transform* transform, const void* input, void* output,
 void FloatCopy1Worker(Transform* transform, const void* input, void* output,
                       uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
 {
-    WalkLines<FloatCurveData>(transform, input, output, pixelsPerLine, lineCount, strides,
-                              [](const FloatCurveData*, const PixelRun& run) { FloatCopy1Run(run); });
+    WalkLines<FloatCurveData>(
+        transform, input, output, pixelsPerLine, lineCount, strides,
+        [](const FloatCurveData*, const PixelRun& run) { FloatCopy1Run(run); });
 }
 
 void FloatCopy3Worker(Transform* transform, const void* input, void* output,
                       uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
 {
-    WalkLines<FloatCurveData>(transform, input, output, pixelsPerLine, lineCount, strides,
-                              [](const FloatCurveData*, const PixelRun& run) { FloatCopy3Run(run); });
+    WalkLines<FloatCurveData>(
+        transform, input, output, pixelsPerLine, lineCount, strides,
+        [](const FloatCurveData*, const PixelRun& run) { FloatCopy3Run(run); });
 }
 
 bool IsUnitFloatFormat(uint32_t format)

@@ -111,7 +111,8 @@ uint8_t* UnpackFifteenBitCmyk(Transform*, uint16_t values[16], uint8_t* p, uint3
 
 uint8_t* PackFifteenBitCmyk(Transform*, uint16_t values[16], uint8_t* p, uint32_t)
 {
-    for (int c = 0; c < 4; ++c) Store(p + 2 * c, uint16_t(FifteenBitMax - WordToFifteen(values[c])));
+    for (int c = 0; c < 4; ++c)
+        Store(p + 2 * c, uint16_t(FifteenBitMax - WordToFifteen(values[c])));
     return p + 8;
 }
 

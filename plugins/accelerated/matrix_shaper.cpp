@@ -93,7 +93,8 @@ ColorPipeline* JoinedPipeline(const ColorPipeline* pipeline, uint32_t channels,
     ColorPipeline* joined = NewPipeline(context, channels, channels);
     if (!joined) return nullptr;
     bool ok = Link(joined, CopyStage(shape.FirstCurves));
-    if (ok && !shape.Identity) ok = Link(joined, NewMatrixStage3(context, &shape.Matrix, shape.Offset));
+    if (ok && !shape.Identity)
+        ok = Link(joined, NewMatrixStage3(context, &shape.Matrix, shape.Offset));
     ok = ok && Link(joined, CopyStage(shape.LastCurves));
     if (!ok) {
         DestroyPipeline(joined);
@@ -213,7 +214,8 @@ FifteenBitMatrixShaperData* NewFifteenBitMatrixShaperData(const ColorPipeline* j
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) d->Matrix[3 * i + j] = ToFixed15(shape.Matrix.v[i].n[j]);
         const int64_t offset = shape.Offset ? int64_t(ToFixed15(shape.Offset[i])) : 0;
-        d->Offset[i] = int32_t(std::min<int64_t>(offset + 0x4000, std::numeric_limits<int32_t>::max()));
+        d->Offset[i] =
+            int32_t(std::min<int64_t>(offset + 0x4000, std::numeric_limits<int32_t>::max()));
     }
     const ToneCurve* const* first = FirstCurvesOf(joined);
     const ToneCurve* const* last = LastCurvesOf(joined);
@@ -408,7 +410,8 @@ void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* d, const PixelR
         const int64_t g = d->InputShaper[1][sample(s[1])];
         const int64_t b = d->InputShaper[2][sample(s[2])];
         for (int c = 0; c < 3; ++c) {
-            const int64_t y = (m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b + d->Offset[c]) >> 15;
+            const int64_t y =
+                (m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b + d->Offset[c]) >> 15;
             out[c] = uint16_t(d->OutputShaper[c][index(y)]);
         }
     });
@@ -423,7 +426,8 @@ void ByteMatrixShaperRun(const ByteMatrixShaperData* d, const PixelRun& run)
         for (int c = 0; c < 3; ++c) {
             const int64_t sum =
                 r * d->Columns[0][c] + g * d->Columns[1][c] + b * d->Columns[2][c] + d->Offset[c];
-            const int64_t index = sum < 0 ? 0 : std::min<int64_t>(sum >> 14, ByteShaperOutputEntries - 1);
+            const int64_t index =
+                sum < 0 ? 0 : std::min<int64_t>(sum >> 14, ByteShaperOutputEntries - 1);
             out[c] = d->OutputShaper[c][index];
         }
     });

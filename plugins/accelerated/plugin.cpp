@@ -96,7 +96,8 @@ bool AcceleratedTransformFactory(TransformWorker* worker, void** pluginData,
         return false;
     // The stock road un-premultiplies; the fast workers would convert the
     // stored samples and change the colours.
-    if (HasLayoutBit(in, PixelFormat::Premultiplied) || HasLayoutBit(out, PixelFormat::Premultiplied))
+    if (HasLayoutBit(in, PixelFormat::Premultiplied) ||
+        HasLayoutBit(out, PixelFormat::Premultiplied))
         return false;
     if ((*flags & TransformFlag::CopyExtraChannels) && FormatExtra(in) != FormatExtra(out))
         return false;

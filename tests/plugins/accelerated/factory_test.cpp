@@ -30,12 +30,14 @@ PipelinePtr MatrixShaperLike(EngineContext* context, uint32_t channels, uint32_t
     const ToneCurve* curves[3] = {gamma.get(), gamma.get(), gamma.get()};
     std::vector<double> first(size_t(middle) * channels, scale / channels);
     std::vector<double> second(size_t(channels) * middle, 1.0 / middle);
-    EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, channels, curves)));
+    EXPECT_TRUE(
+        InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, channels, curves)));
     EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail,
                             NewMatrixStage(context, middle, channels, first.data(), nullptr)));
     EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail,
                             NewMatrixStage(context, channels, middle, second.data(), nullptr)));
-    EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, channels, curves)));
+    EXPECT_TRUE(
+        InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, channels, curves)));
     return p;
 }
 

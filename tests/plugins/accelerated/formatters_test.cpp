@@ -265,7 +265,8 @@ TEST(AcceleratedFormatters, DitheredPackersFollowTheStockLayouts)
         for (size_t i = 0; i < input.size(); ++i) input[i] = uint16_t(257 * ((i * 37) % 256));
         const size_t size = pixels * SamplesOf(word);
         std::vector<uint8_t> got(size, 0x5A), want(size, 0x5A);
-        OnFreshThread([&] { ApplyTransform(ours.get(), input.data(), got.data(), uint32_t(pixels)); });
+        OnFreshThread(
+            [&] { ApplyTransform(ours.get(), input.data(), got.data(), uint32_t(pixels)); });
         ApplyTransform(reference.get(), input.data(), want.data(), uint32_t(pixels));
         EXPECT_EQ(got, want);
     }

@@ -145,7 +145,8 @@ TEST(AcceleratedKernels, HostileTablesClampToTheShaperEnds)
             const ToneCurve* last[3] = {linear.get(), linear.get(), linear.get()};
             std::vector<double> m(9, element);
             const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-            ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(fast, 3, first)));
+            ASSERT_TRUE(
+                InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(fast, 3, first)));
             ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail,
                                     NewMatrixStage(fast, 3, 3, m.data(), nullptr)));
             ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail,

@@ -26,7 +26,8 @@ TEST(AcceleratedLayout, CommonLayouts)
         {"16-bit RGB", Rgb16, 0, {0, 2, 4}, 6},
         {"float BGR", RgbFloat | PixelFormat::Reverse, 0, {8, 4, 0}, 12},
         {"double gray", Format(PixelSpace::Gray, 1, 0, true), 0, {0}, 8},
-        {"planar 16-bit RGBA", Rgb16 | PixelFormat::Extra(1) | PixelFormat::Planar, 100, {0, 100, 200, 300}, 2},
+        {"planar 16-bit RGBA", Rgb16 | PixelFormat::Extra(1) | PixelFormat::Planar, 100,
+         {0, 100, 200, 300}, 2},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.Name);
