@@ -11,6 +11,7 @@
 #include "convert/profiles.h"
 
 #include "engine.h"
+#include "press_profile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -71,6 +72,20 @@ ProfileHandle* makeAdobeRgbV4()
     ProfileHandle* profile = createAdobeRgbLikeProfile();
     if (profile &&
         !setProfileDescription(profile, QStringLiteral("AdobeRGB1998 v4 (Varnelo resource)"))) {
+        CloseProfileHandle(profile);
+        return nullptr;
+    }
+    return profile;
+}
+
+// The CMYK press: the synthetic coated press, separated for 300 % total ink
+// with light black generation, under the program's own texts.
+ProfileHandle* makeSwop()
+{
+    ProfileHandle* profile =
+        press::OpenPressProfile(press::BuildPressProfileBytes(nullptr, press::DefaultPressSettings));
+    if (profile && !setProfileDescription(
+                       profile, QStringLiteral("Varnelo coated press, 300 % total ink (SWOP-like)"))) {
         CloseProfileHandle(profile);
         return nullptr;
     }
@@ -176,6 +191,7 @@ int main(int argc, char** argv)
     }
     bool ok = writeProfile(folder, "sRGBV4.icc", makeSrgbV4);
     ok = writeProfile(folder, "AdobeRGBV4.icc", makeAdobeRgbV4) && ok;
+    ok = writeProfile(folder, "SwopV4.icc", makeSwop) && ok;
     ok = writeProfile(folder, "named.icc", makeNamedColors) && ok;
     return ok ? 0 : 1;
 }

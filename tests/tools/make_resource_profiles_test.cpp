@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kProfiles[] = {"sRGBV4.icc", "AdobeRGBV4.icc", "named.icc"};
+const char* const kProfiles[] = {"sRGBV4.icc", "AdobeRGBV4.icc", "SwopV4.icc", "named.icc"};
 
 std::vector<char> readAll(const fs::path& path)
 {

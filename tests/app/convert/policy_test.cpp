@@ -193,6 +193,11 @@ std::vector<PolicyCase> policyCases()
          false, 0, 0, {}},
         {"ink limit with an RGB output", {{"inklimit/on", 1}, {"inklimit/val", 250}},
          "*applergb", "*srgb", kRgb8, kRgb8, true, 1, CE | BPC | NoOpt, {"*applergb", "*srgb"}},
+        {"ink limit with the press as output", {{"inklimit/on", 1}, {"inklimit/val", 250}},
+         "*applergb", "*swop", kRgb8, kCmyk8, true, 1, CE | BPC | NoOpt,
+         {"*applergb", "*swop", "limit:250"}},
+        {"press to press, purity", {{"intent_cmyk/on", true}}, "*swop", "*swop", kCmyk8, kCmyk8,
+         true, 20, CE | NoOpt, {"*swop", "*swop"}},
         // CMYK to CMYK (two links stand for CMYK profiles).
         {"CMYK intent: purity", cmykOn, "cmyk.icc", "cmyk.icc", kCmyk8, kCmyk8, true, 20,
          CE | NoOpt, {"cmyk.icc", "cmyk.icc"}},
@@ -413,6 +418,37 @@ TEST_F(TransformPolicy, InkLimiterCapsTotalInkOfConvertedPixels)
             EXPECT_GT(most, limit - 10.0);
         }
     }
+}
+
+TEST_F(TransformPolicy, InkLimiterCapsTheInkOfThePressOutput)
+{
+    QSettings* s = settings.get();
+    s->setValue(QStringLiteral("intent"), IntentChoice::RelativeColorimetric);
+    const std::vector<uint8_t> pixels = rgbGrid8();
+    const uint32_t count = uint32_t(pixels.size() / 3);
+    ProfilePtr press(openProfile(QStringLiteral("*swop")));
+    ASSERT_NE(press, nullptr);
+    auto maxInk = [&] {
+        TransformPtr transform(createTransform(s, openProfile(QStringLiteral("*srgb")), kRgb8,
+                                               press.get(), kCmykFloat));
+        EXPECT_NE(transform, nullptr);
+        if (!transform)
+            return 0.0;
+        std::vector<float> inks(size_t(count) * 4);
+        ApplyTransform(transform.get(), pixels.data(), inks.data(), count);
+        double most = 0;
+        for (size_t i = 0; i < inks.size(); i += 4)
+            most = std::max(most, double(inks[i]) + inks[i + 1] + inks[i + 2] + inks[i + 3]);
+        return most;
+    };
+    const double unlimited = maxInk();
+    s->setValue(QStringLiteral("inklimit/on"), true);
+    s->setValue(QStringLiteral("inklimit/val"), 220);
+    const double limited = maxInk();
+    // The press itself prints dark colours with more ink than that.
+    EXPECT_GT(unlimited, 250.0);
+    EXPECT_LE(limited, 220.5);
+    EXPECT_GT(limited, 200.0);
 }
 
 TEST_F(TransformPolicy, AbsoluteChoicesAdaptOrNotToTheWhite)

@@ -81,6 +81,20 @@ TEST(BuiltinSpaces, EveryBuiltKeywordHasItsVersionClassDescriptionAndCopyright)
     }
 }
 
+TEST(BuiltinSpaces, SwopKeywordOpensAPressProfile)
+{
+    ProfilePtr swop(openProfile(QStringLiteral("*swop")));
+    ASSERT_NE(swop, nullptr);
+    EXPECT_EQ(GetProfileDeviceClass(swop.get()), ProfileClass::Output);
+    EXPECT_EQ(GetProfileColorSpace(swop.get()), SpaceSig::Cmyk);
+    EXPECT_EQ(GetProfilePcs(swop.get()), SpaceSig::Lab);
+    for (uint32_t tag : {TagSig::AToB0, TagSig::AToB1, TagSig::AToB2, TagSig::BToA0,
+                         TagSig::BToA1, TagSig::BToA2, TagSig::Gamut})
+        EXPECT_TRUE(HasTag(swop.get(), tag));
+    EXPECT_EQ(textOf(swop.get(), InfoText::Copyright),
+              QStringLiteral("Created by Varnelo palavex tool. No copyright, use freely."));
+}
+
 TEST(BuiltinSpaces, NamedKeywordOpensTheSpotColourList)
 {
     ProfilePtr named(openProfile(QStringLiteral("*named")));

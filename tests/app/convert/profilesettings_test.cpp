@@ -96,6 +96,8 @@ TEST_F(ProfileSettings, DefaultInputProfileByPixelColourSpace)
         {2, "Varnelo coated spot colours", SpaceSig::Rgb},
         {int(PixelSpace::Gray), "Gray color space (gamma 3.0)", SpaceSig::Gray},
         {int(PixelSpace::Rgb), "ECI RGB-like color space", SpaceSig::Rgb},
+        {int(PixelSpace::Cmyk), "Varnelo coated press, 300 % total ink (SWOP-like)",
+         SpaceSig::Cmyk},
         {int(PixelSpace::Xyz), "CIE XYZ color space", SpaceSig::Xyz},
         {int(PixelSpace::Lab), "CIE L*a*b* color space", SpaceSig::Lab},
         {int(PixelSpace::Cmy), nullptr, 0},
@@ -145,6 +147,41 @@ TEST_F(ProfileSettings, EmbeddedBytesOfOrdinaryProfiles)
         EXPECT_TRUE(HasTag(embedded.get(), TagSig::RedTrc));
     }
     EXPECT_FALSE(embeddedProfileBytes(s, folder.filePath(QStringLiteral("missing.icc")), bytes));
+}
+
+TEST_F(ProfileSettings, EmbeddedOutputProfileTrimmedToAnInputProfile)
+{
+    QSettings* s = settings.get();
+    const uint32_t towardsDevice[] = {TagSig::BToA0, TagSig::BToA1, TagSig::BToA2,
+                                      TagSig::Gamut};
+    for (bool toInput : {false, true}) {
+        SCOPED_TRACE(toInput);
+        s->setValue(QStringLiteral("convert_to_input"), toInput ? 1 : 0);
+        QByteArray bytes;
+        ASSERT_TRUE(embeddedProfileBytes(s, QStringLiteral("*swop"), bytes));
+        EXPECT_EQ(headerWord(bytes, 44), 3u);
+        EXPECT_EQ(headerWord(bytes, 12),
+                  uint32_t(toInput ? ProfileClass::Input : ProfileClass::Output));
+        ProfilePtr embedded(OpenProfileFromMemory(bytes.constData(), uint32_t(bytes.size())));
+        ASSERT_NE(embedded, nullptr);
+        for (uint32_t tag : towardsDevice)
+            EXPECT_EQ(HasTag(embedded.get(), tag), !toInput) << tag;
+        // What the pixels are stays described.
+        EXPECT_TRUE(HasTag(embedded.get(), TagSig::AToB0));
+        EXPECT_TRUE(HasTag(embedded.get(), TagSig::AToB2));
+        ProfilePtr press(openProfile(QStringLiteral("*swop")));
+        const uint8_t ink[4] = {40, 200, 10, 90};
+        double fromEmbedded[3], fromPress[3];
+        ProfilePtr lab(openProfile(QStringLiteral("*lab")));
+        for (auto [profile, out] : {std::pair{embedded.get(), fromEmbedded},
+                                    std::pair{press.get(), fromPress}}) {
+            TransformPtr toLab(NewTwoProfileTransform(profile, kCmyk8, lab.get(), kLabDouble, 1, 0));
+            ASSERT_NE(toLab, nullptr);
+            ApplyTransform(toLab.get(), ink, out, 1);
+        }
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(fromEmbedded[c], fromPress[c]);
+    }
 }
 
 TEST_F(ProfileSettings, DeviceLinkIsNeverEmbedded)
