@@ -96,7 +96,8 @@ void readBody(Reader* r, const QByteArray* bytes, J_COLOR_SPACE out, DecodedJpeg
     result->adobe = r->d.saw_Adobe_marker;
     result->adobeTransform = r->d.saw_Adobe_marker ? r->d.Adobe_transform : -1;
     for (int i = 0; i < r->d.num_components; ++i)
-        result->sampling.push_back({r->d.comp_info[i].h_samp_factor, r->d.comp_info[i].v_samp_factor});
+        result->sampling.push_back(
+            {r->d.comp_info[i].h_samp_factor, r->d.comp_info[i].v_samp_factor});
     for (int t = 0; t < 4; ++t) {
         if (const JQUANT_TBL* table = r->d.quant_tbl_ptrs[t])
             result->tables[size_t(t)].assign(table->quantval, table->quantval + DCTSIZE2);
@@ -227,8 +228,9 @@ QByteArray makeJpeg(const JpegRecipe& recipe)
     const int components = recipe.given == JCS_GRAYSCALE                       ? 1
                            : recipe.given == JCS_CMYK || recipe.given == JCS_YCCK ? 4
                                                                               : 3;
-    const std::vector<uint8_t> pixels =
-        recipe.pixels.empty() ? smoothPixels(recipe.width, recipe.height, components) : recipe.pixels;
+    const std::vector<uint8_t> pixels = recipe.pixels.empty()
+                                            ? smoothPixels(recipe.width, recipe.height, components)
+                                            : recipe.pixels;
     EXPECT_EQ(pixels.size(), size_t(recipe.width) * size_t(recipe.height) * size_t(components));
     Writer w{};
     initJpegErrorManager(&w.errors);
@@ -304,7 +306,8 @@ QByteArray exifBlock(const ExifResolution& r)
         uint32_t tag, type, value;
     };
     std::vector<Entry> entries;
-    const int directoryEntries = int(r.x.has_value()) + int(r.y.has_value()) + int(r.unit.has_value());
+    const int directoryEntries =
+        int(r.x.has_value()) + int(r.y.has_value()) + int(r.unit.has_value());
     // The rationals follow the directory (entries, then a zero next-directory
     // offset).
     uint32_t rationalAt = 8 + 2 + uint32_t(directoryEntries) * 12 + 4;
