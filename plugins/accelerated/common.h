@@ -110,9 +110,9 @@ inline void WalkPixelsAs(const PixelRun& run, Convert convert)
     // distances from it.
     const uint8_t* in = run.In[0];
     uint8_t* out = run.Out[0];
-    ptrdiff_t inAt[N];
-    ptrdiff_t outAt[N];
-    for (uint32_t c = 0; c < N; ++c) {
+    ptrdiff_t inAt[N] = {};
+    ptrdiff_t outAt[N] = {};
+    for (uint32_t c = 1; c < N; ++c) {
         inAt[c] = run.In[c] - in;
         outAt[c] = run.Out[c] - out;
     }
@@ -121,14 +121,17 @@ inline void WalkPixelsAs(const PixelRun& run, Convert convert)
     const size_t inStep = run.InStep;
     const size_t outStep = run.OutStep;
     // The pointers move on only while pixels are left: the last pixel's
-    // first sample may lie several bytes before the buffer's end.
+    // first sample may lie several bytes before the buffer's end. The loops
+    // over the samples are unrolled so that the samples stay in registers.
     for (uint32_t left = run.Count; left > 0;) {
         Sample s[N];
         Sample d[N];
         Sample extra{};
+        #pragma GCC unroll 3
         for (uint32_t c = 0; c < N; ++c) std::memcpy(&s[c], in + inAt[c], sizeof(Sample));
         if constexpr (CopyExtra) std::memcpy(&extra, in + inExtra, sizeof(Sample));
         convert(s, d);
+        #pragma GCC unroll 3
         for (uint32_t c = 0; c < N; ++c) std::memcpy(out + outAt[c], &d[c], sizeof(Sample));
         if constexpr (CopyExtra) std::memcpy(out + outExtra, &extra, sizeof(Sample));
         if (--left == 0) break;

@@ -126,6 +126,7 @@ void ByteCopy1Run(const PixelRun& run)
 void ByteCopy3Run(const PixelRun& run)
 {
     WalkPixels<3, uint8_t>(run, [](const uint8_t* s, uint8_t* d) {
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) d[c] = s[c];
     });
 }
@@ -152,6 +153,7 @@ void FloatCurve3Run(const FloatCurveData* data, const PixelRun& run)
 {
     const auto& t = data->Tables;
     WalkPixels<3, float>(run, [&t](const float* s, float* d) {
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) d[c] = LookupFloatTable(t[c], s[c]);
     });
 }
@@ -164,6 +166,7 @@ void FloatCopy1Run(const PixelRun& run)
 void FloatCopy3Run(const PixelRun& run)
 {
     WalkPixels<3, float>(run, [](const float* s, float* d) {
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) d[c] = s[c];
     });
 }

@@ -399,6 +399,7 @@ void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* d, const PixelR
     const auto sample = [](uint16_t s) { return s > FifteenBitMax ? FifteenBitMax : uint32_t(s); };
     if (d->IsIdentity) {
         WalkPixels<3, uint16_t>(run, [&](const uint16_t* s, uint16_t* out) {
+            #pragma GCC unroll 3
             for (int c = 0; c < 3; ++c)
                 out[c] = uint16_t(d->OutputShaper[c][index(d->InputShaper[c][sample(s[c])])]);
         });
@@ -409,6 +410,7 @@ void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* d, const PixelR
         const int64_t r = d->InputShaper[0][sample(s[0])];
         const int64_t g = d->InputShaper[1][sample(s[1])];
         const int64_t b = d->InputShaper[2][sample(s[2])];
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             const int64_t y =
                 (m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b + d->Offset[c]) >> 15;
@@ -423,6 +425,7 @@ void ByteMatrixShaperRun(const ByteMatrixShaperData* d, const PixelRun& run)
         const int64_t r = d->InputShaper[0][s[0]];
         const int64_t g = d->InputShaper[1][s[1]];
         const int64_t b = d->InputShaper[2][s[2]];
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             const int64_t sum =
                 r * d->Columns[0][c] + g * d->Columns[1][c] + b * d->Columns[2][c] + d->Offset[c];
@@ -439,6 +442,7 @@ void ByteMatrixShaperFloatRun(const ByteMatrixShaperFloatData* d, const PixelRun
         const float r = d->InputShaper[0][s[0]];
         const float g = d->InputShaper[1][s[1]];
         const float b = d->InputShaper[2][s[2]];
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             // The SSE2 kernel's lane c, operation for operation.
             float y = ((r * d->Columns[0][c] + g * d->Columns[1][c]) + b * d->Columns[2][c]) +
@@ -457,6 +461,7 @@ void FloatMatrixShaperRun(const FloatMatrixShaperData* d, const PixelRun& run)
         const float r = LookupFloatTable(d->InputShaper[0], s[0]);
         const float g = LookupFloatTable(d->InputShaper[1], s[1]);
         const float b = LookupFloatTable(d->InputShaper[2], s[2]);
+        #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
             float y = m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b;
             if (d->HasOffset) y += d->Offset[c];

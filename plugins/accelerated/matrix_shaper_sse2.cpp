@@ -25,12 +25,10 @@ __attribute__((target("sse2"))) inline void Sse2Pixels(const ByteMatrixShaperFlo
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 scale = _mm_set1_ps(16384.0f);
-    const float(*const products0)[4] = d->Products[0];
-    const float(*const products1)[4] = d->Products[1];
-    const float(*const products2)[4] = d->Products[2];
-    const uint8_t* const table0 = d->OutputShaper[0];
-    const uint8_t* const table1 = d->OutputShaper[1];
-    const uint8_t* const table2 = d->OutputShaper[2];
+    // One base for the three product tables and one for the three output
+    // shapers: the pixel loop needs every other register.
+    const float(*const products)[256][4] = d->Products;
+    const uint8_t(*const tables)[ByteShaperOutputEntries] = d->OutputShaper;
 
     // One pointer per side, the samples at fixed distances from it.
     const uint8_t* in = run.In[0];
@@ -49,9 +47,9 @@ __attribute__((target("sse2"))) inline void Sse2Pixels(const ByteMatrixShaperFlo
     for (uint32_t left = run.Count; left > 0;) {
         // R x Column0 + G x Column1 + B x Column2 + Offset, the products
         // taken from the block.
-        const __m128 r = _mm_load_ps(products0[in[0]]);
-        const __m128 g = _mm_load_ps(products1[in[in1]]);
-        const __m128 b = _mm_load_ps(products2[in[in2]]);
+        const __m128 r = _mm_load_ps(products[0][in[0]]);
+        const __m128 g = _mm_load_ps(products[1][in[in1]]);
+        const __m128 b = _mm_load_ps(products[2][in[in2]]);
         uint8_t extra = 0;
         if constexpr (CopyExtra) extra = in[inExtra];
         __m128 y = _mm_add_ps(r, g);
@@ -63,9 +61,9 @@ __attribute__((target("sse2"))) inline void Sse2Pixels(const ByteMatrixShaperFlo
         const uint32_t i0 = uint32_t(_mm_cvtsi128_si32(index));
         const uint32_t i1 = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(index, 4)));
         const uint32_t i2 = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(index, 8)));
-        out[0] = table0[i0];
-        out[out1] = table1[i1];
-        out[out2] = table2[i2];
+        out[0] = tables[0][i0];
+        out[out1] = tables[1][i1];
+        out[out2] = tables[2][i2];
         if constexpr (CopyExtra) out[outExtra] = extra;
         if (--left == 0) break;
         in += inStep;
