@@ -12,6 +12,17 @@ namespace {
 
 constexpr uint32_t MaxValues = 16;
 
+// The start of a line, computed from the buffer's start so that no position
+// beyond the last line is ever formed and large images need no 32-bit sum.
+inline const uint8_t* LineStart(const void* buffer, uint32_t line, uint32_t lineBytes)
+{
+    return static_cast<const uint8_t*>(buffer) + size_t(line) * lineBytes;
+}
+inline uint8_t* LineStart(void* buffer, uint32_t line, uint32_t lineBytes)
+{
+    return static_cast<uint8_t*>(buffer) + size_t(line) * lineBytes;
+}
+
 // What a per-pixel step does with one unpacked pixel.
 enum class Evaluation { None, Pipeline, Gamut };
 
@@ -30,12 +41,10 @@ void WordLoop(Transform* transform, const void* input, void* output, uint32_t pi
         std::memcpy(cacheIn, transform->CacheIn, sizeof cacheIn);
         std::memcpy(cacheOut, transform->CacheOut, sizeof cacheOut);
     }
-    const auto* lineIn = static_cast<const uint8_t*>(input);
-    auto* lineOut = static_cast<uint8_t*>(output);
     for (uint32_t line = 0; line < lineCount; ++line) {
         // Formatters take a writable position whatever the direction.
-        auto* from = const_cast<uint8_t*>(lineIn);
-        uint8_t* to = lineOut;
+        auto* from = const_cast<uint8_t*>(LineStart(input, line, strides->LineBytesIn));
+        uint8_t* to = LineStart(output, line, strides->LineBytesOut);
         for (uint32_t i = 0; i < pixelsPerLine; ++i) {
             from = transform->Unpack16(transform, in, from, strides->PlaneBytesIn);
             if (Kind == Evaluation::None) {
@@ -56,8 +65,6 @@ void WordLoop(Transform* transform, const void* input, void* output, uint32_t pi
             }
             to = transform->Pack16(transform, out, to, strides->PlaneBytesOut);
         }
-        lineIn += strides->LineBytesIn;
-        lineOut += strides->LineBytesOut;
     }
 }
 
@@ -71,11 +78,9 @@ void FloatLoop(Transform* transform, const void* input, void* output, uint32_t p
 
     float in[MaxValues] = {};
     float out[MaxValues] = {};
-    const auto* lineIn = static_cast<const uint8_t*>(input);
-    auto* lineOut = static_cast<uint8_t*>(output);
     for (uint32_t line = 0; line < lineCount; ++line) {
-        auto* from = const_cast<uint8_t*>(lineIn);
-        uint8_t* to = lineOut;
+        auto* from = const_cast<uint8_t*>(LineStart(input, line, strides->LineBytesIn));
+        uint8_t* to = LineStart(output, line, strides->LineBytesOut);
         for (uint32_t i = 0; i < pixelsPerLine; ++i) {
             from = transform->UnpackFloat(transform, in, from, strides->PlaneBytesIn);
             if (!Evaluate) {
@@ -92,8 +97,6 @@ void FloatLoop(Transform* transform, const void* input, void* output, uint32_t p
             }
             to = transform->PackFloat(transform, out, to, strides->PlaneBytesOut);
         }
-        lineIn += strides->LineBytesIn;
-        lineOut += strides->LineBytesOut;
     }
 }
 
@@ -151,13 +154,10 @@ void LegacyWorkerAdapter(Transform* transform, const void* input, void* output,
                          uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
 {
     CopyExtraChannels(transform, input, output, pixelsPerLine, lineCount, strides);
-    const auto* lineIn = static_cast<const uint8_t*>(input);
-    auto* lineOut = static_cast<uint8_t*>(output);
-    for (uint32_t line = 0; line < lineCount; ++line) {
-        transform->LegacyWorker(transform, lineIn, lineOut, pixelsPerLine, strides->PlaneBytesIn);
-        lineIn += strides->LineBytesIn;
-        lineOut += strides->LineBytesOut;
-    }
+    for (uint32_t line = 0; line < lineCount; ++line)
+        transform->LegacyWorker(transform, LineStart(input, line, strides->LineBytesIn),
+                                LineStart(output, line, strides->LineBytesOut), pixelsPerLine,
+                                strides->PlaneBytesIn);
 }
 
 void ApplyTransform(Transform* transform, const void* input, void* output, uint32_t pixelCount)
