@@ -1,6 +1,7 @@
 #include "worker.h"
 
 #include "detect.h"
+#include "jpeg.h"
 #include "settings.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ QPointer<QObject> pauseTarget;
 // them follow the contract written down in worker.h.
 ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
-    nullptr,           // Jpeg
+    convertJpeg,       // Jpeg
     nullptr,           // Tiff
     nullptr,           // Png
     nullptr,           // OpenExr
