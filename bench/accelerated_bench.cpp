@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -252,10 +253,17 @@ QColorSpace AdobeLikeSpace()
 }
 
 // Qt converts in place; each iteration labels the buffer sRGB again, which
-// touches no pixel.
+// touches no pixel. Its 8-bit RGB road makes temporary 32-bit images: one
+// large block freed first lets the C library keep such blocks on its heap,
+// as in any program that has run a while, instead of mapping fresh pages
+// for every image (which made that row three to four times slower when it
+// ran first).
 void QtConvert(benchmark::State& state, QImage::Format format, const std::vector<uint8_t>& bytes,
                int bytesPerPixel)
 {
+    void* warm = std::malloc(size_t(16) << 20);
+    benchmark::DoNotOptimize(warm);
+    std::free(warm);
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QImage image(int(Width), int(Height), format);
     for (uint32_t y = 0; y < Height; ++y)
