@@ -1,0 +1,18 @@
+#include "startup.h"
+
+#include "colorsetup.h"
+
+#include <clocale>
+
+bool startConversionSupport()
+{
+    // The engine's CGATS texts and the converters' numbers must not follow
+    // the user's decimal separator.
+    std::setlocale(LC_NUMERIC, "C");
+    return initColorEngine();
+}
+
+void stopConversionSupport()
+{
+    shutdownColorEngine();
+}
