@@ -1,0 +1,384 @@
+// Runs the built convert_file on folders of mixed files and on settings
+// files, and checks the status it reports for each job, its exit code, the
+// files it leaves and the settings it writes.
+
+#include "sample_jpeg.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct JobLine {
+    QString status;
+    QString format;
+    QString destination;
+    QString message;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QHash<QString, JobLine> jobs;  // by source path
+    int lines = 0;                 // job lines printed
+};
+
+// Runs the runner with its data and configuration homes in home, so no test
+// touches the user's folders.
+RunResult runConvertFile(const QStringList& arguments, const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CONVERT_FILE_PATH), arguments);
+    RunResult result;
+    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "convert_file did not end normally: "
+                      << process.readAllStandardError().toStdString();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    for (const QString& line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 5)
+            continue;
+        result.jobs.insert(fields[2], {fields[0], fields[1], fields[3], fields[4]});
+        ++result.lines;
+    }
+    return result;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray chart(int width, int height)
+{
+    std::string error;
+    const std::vector<uint8_t> jpeg = sample::chartJpeg(width, height, 90, &error);
+    EXPECT_FALSE(jpeg.empty()) << error;
+    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
+}
+
+// What a JPEG file's header says.
+struct JpegHeader {
+    bool ok = false;
+    int components = 0;
+    J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
+    bool adobe = false;
+    bool iccMarker = false;   // APP2 "ICC_PROFILE"
+    bool labMarker = false;   // APP1 "G3FAX"
+};
+
+struct HeaderErrors {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void headerErrorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<HeaderErrors*>(cinfo->err)->jump, 1);
+}
+
+struct HeaderReading {
+    HeaderErrors errors;
+    jpeg_decompress_struct decoder;
+};
+
+bool readHeaderBody(HeaderReading* r, const QByteArray* bytes, JpegHeader* header)
+{
+    jpeg_create_decompress(&r->decoder);
+    jpeg_mem_src(&r->decoder, reinterpret_cast<const unsigned char*>(bytes->constData()),
+                 static_cast<unsigned long>(bytes->size()));
+    jpeg_save_markers(&r->decoder, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&r->decoder, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK)
+        return false;
+    header->components = r->decoder.num_components;
+    header->colorSpace = r->decoder.jpeg_color_space;
+    header->adobe = r->decoder.saw_Adobe_marker;
+    for (jpeg_saved_marker_ptr m = r->decoder.marker_list; m; m = m->next) {
+        const QByteArray data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
+        if (m->marker == JPEG_APP0 + 2 && data.startsWith(QByteArray("ICC_PROFILE\0", 12)))
+            header->iccMarker = true;
+        if (m->marker == JPEG_APP0 + 1 && data.startsWith("G3FAX"))
+            header->labMarker = true;
+    }
+    return true;
+}
+
+bool readHeader(HeaderReading* r, const QByteArray* bytes, JpegHeader* header)
+{
+    if (setjmp(r->errors.jump))
+        return false;
+    return readHeaderBody(r, bytes, header);
+}
+
+JpegHeader jpegHeader(const QString& path)
+{
+    const QByteArray bytes = readBytes(path);
+    JpegHeader header;
+    if (bytes.isEmpty())
+        return header;
+    HeaderReading r{};
+    r.decoder.err = jpeg_std_error(&r.errors.base);
+    r.errors.base.error_exit = headerErrorExit;
+    header.ok = readHeader(&r, &bytes, &header);
+    jpeg_destroy_decompress(&r.decoder);
+    return header;
+}
+
+// A source folder with one file of each kind and a destination folder that
+// already holds a JPEG, which is also given as a source.
+class MixedFolder : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        sources = home.filePath(QStringLiteral("in"));
+        destination = home.filePath(QStringLiteral("out"));
+        good = sources + QStringLiteral("/photo.jpg");
+        unknown = sources + QStringLiteral("/notes.bin");
+        corrupt = sources + QStringLiteral("/broken.jpg");
+        self = destination + QStringLiteral("/self.jpg");
+        goodBytes = chart(96, 64);
+        writeBytes(good, goodBytes);
+        // Bytes above 0x7F on the first line: no magic and no text.
+        writeBytes(unknown, QByteArray(64, '\xA7'));
+        // Cut in the middle of the entropy-coded data.
+        writeBytes(corrupt, goodBytes.left(goodBytes.size() / 2));
+        writeBytes(self, goodBytes);
+    }
+
+    // The runner's arguments for these sources, on the pool or, when the
+    // test's parameter says so, on the calling thread.
+    QStringList arguments(const QStringList& options, const QStringList& files) const
+    {
+        QStringList args = options;
+        if (GetParam())
+            args << QStringLiteral("--calling-thread");
+        return args + files + QStringList{destination};
+    }
+
+    QString outputOf(const QString& source) const
+    {
+        return destination + QLatin1Char('/') + QFileInfo(source).fileName();
+    }
+
+    QTemporaryDir home;
+    QString sources, destination, good, unknown, corrupt, self;
+    QByteArray goodBytes;
+};
+
+TEST_P(MixedFolder, EachFileGetsItsStatusAndAFailureFailsTheRun)
+{
+    const RunResult run = runConvertFile(
+        arguments({QStringLiteral("--set"), QStringLiteral("icc/output_prf=*swop")},
+                  {good, unknown, corrupt, self}),
+        home.path());
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_EQ(run.lines, 4) << run.out.toStdString();
+
+    struct Expected {
+        QString source;
+        const char* status;
+        const char* format;
+        const char* message;
+    };
+    const Expected table[] = {
+        {good, "Done", "JPEG", ""},
+        {unknown, "Failed", "unhandled", "Unrecognized file format"},
+        {corrupt, "Failed", "JPEG", "File is corrupted"},
+        {self, "Failed", "JPEG", "Source and destination cannot be the same"},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.source.toStdString());
+        ASSERT_TRUE(run.jobs.contains(e.source)) << run.out.toStdString();
+        const JobLine& line = run.jobs[e.source];
+        EXPECT_EQ(line.status, QLatin1String(e.status));
+        EXPECT_EQ(line.format, QLatin1String(e.format));
+        EXPECT_EQ(line.message, QLatin1String(e.message));
+        EXPECT_EQ(line.destination, outputOf(e.source));
+    }
+
+    // The converted photo is a CMYK file with the output profile; nothing
+    // is left of the failed jobs, and the file that was its own destination
+    // is untouched.
+    const JpegHeader converted = jpegHeader(outputOf(good));
+    EXPECT_TRUE(converted.ok);
+    EXPECT_EQ(converted.components, 4);
+    EXPECT_EQ(converted.colorSpace, JCS_YCCK);
+    EXPECT_TRUE(converted.adobe);
+    EXPECT_TRUE(converted.iccMarker);
+    EXPECT_FALSE(QFile::exists(outputOf(unknown)));
+    EXPECT_FALSE(QFile::exists(outputOf(corrupt)));
+    EXPECT_EQ(readBytes(self), goodBytes);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 1 done, 3 failed")))
+        << run.out.toStdString();
+}
+
+TEST_P(MixedFolder, EveryJobDoneEndsTheRunWithZero)
+{
+    // With "unhandled" on, the file of no known type is copied unchanged and
+    // counts as done.
+    const RunResult run = runConvertFile(
+        arguments({QStringLiteral("--set"), QStringLiteral("unhandled=true")}, {good, unknown}),
+        home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_EQ(run.lines, 2) << run.out.toStdString();
+    EXPECT_EQ(run.jobs[good].status, QLatin1String("Done"));
+    EXPECT_EQ(run.jobs[unknown].status, QLatin1String("Done"));
+    EXPECT_EQ(run.jobs[unknown].format, QLatin1String("unhandled"));
+    EXPECT_EQ(readBytes(outputOf(unknown)), readBytes(unknown));
+    // The factory default output is sRGB: three components, profile embedded.
+    const JpegHeader converted = jpegHeader(outputOf(good));
+    EXPECT_EQ(converted.components, 3);
+    EXPECT_TRUE(converted.iccMarker);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConvertFile, MixedFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CallingThread" : "Pool";
+                         });
+
+class ConvertFileSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        photo = home.filePath(QStringLiteral("in/photo.jpg"));
+        writeBytes(photo, chart(64, 48));
+        destination = home.filePath(QStringLiteral("out"));
+        settingsFile = home.filePath(QStringLiteral("settings/run.ini"));
+    }
+
+    // The settings file as another process reads it: every scalar is the
+    // text the file holds.
+    QString stored(const QString& key, const QString& group = QString()) const
+    {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        if (!group.isEmpty())
+            file.beginGroup(group);
+        return file.value(key).toString();
+    }
+
+    QTemporaryDir home;
+    QString photo, destination, settingsFile;
+};
+
+TEST_F(ConvertFileSettings, OverridesAreStoredWithTheTypesOfTheKeyTable)
+{
+    const RunResult run = runConvertFile(
+        {QStringLiteral("--settings"), settingsFile,
+         QStringLiteral("--set"), QStringLiteral("dont_embed=1"),
+         QStringLiteral("--set"), QStringLiteral("jpeg/quality=007"),
+         QStringLiteral("--set"), QStringLiteral("jpeg/recompress=TRUE"),
+         QStringLiteral("--set"), QStringLiteral("inklimit/on=true"),
+         QStringLiteral("--set"), QStringLiteral("icc/rgb_dir=0042"),
+         photo, destination},
+        home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+
+    // Yes-no keys given as 1 and TRUE are bools (one of them a key the
+    // defaults leave alone), number keys given as 007 and true are ints, a
+    // text key keeps its text; the factory defaults are all there.
+    EXPECT_EQ(stored(QStringLiteral("dont_embed")), QLatin1String("true"));
+    EXPECT_EQ(stored(QStringLiteral("jpeg/quality")), QLatin1String("7"));
+    EXPECT_EQ(stored(QStringLiteral("inklimit/on")), QLatin1String("1"));
+    EXPECT_EQ(stored(QStringLiteral("jpeg/recompress")), QLatin1String("true"));
+    EXPECT_EQ(stored(QStringLiteral("icc/rgb_dir")), QLatin1String("0042"));
+    EXPECT_EQ(stored(QStringLiteral("tiff/compression")), QLatin1String("-2"));
+    EXPECT_EQ(stored(QStringLiteral("settings_exist")), QLatin1String("true"));
+
+    // The jobs read what was stored: the default sRGB output without the
+    // profile embedded.
+    const JpegHeader converted = jpegHeader(destination + QStringLiteral("/photo.jpg"));
+    EXPECT_TRUE(converted.ok);
+    EXPECT_EQ(converted.components, 3);
+    EXPECT_FALSE(converted.iccMarker);
+}
+
+TEST_F(ConvertFileSettings, AWrongOverrideStopsBeforeAnythingIsWritten)
+{
+    const char* wrong[] = {
+        "favor_speed=fast",         // a number key
+        "dont_embed=yes",           // a yes-no key
+        "favour_speed=1",           // no such key
+        "dirs/hotfolders=/tmp/hot", // a list
+        "jpeg/quality",             // no value
+    };
+    for (const char* text : wrong) {
+        SCOPED_TRACE(text);
+        const RunResult run = runConvertFile(
+            {QStringLiteral("--settings"), settingsFile, QStringLiteral("--set"),
+             QString::fromLatin1(text), photo, destination},
+            home.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_EQ(run.lines, 0);
+        EXPECT_FALSE(QFile::exists(settingsFile));
+        EXPECT_FALSE(QFile::exists(destination));
+    }
+}
+
+TEST_F(ConvertFileSettings, AWorkspaceWithItsDefaultsIsUsedAsItIs)
+{
+    {
+        QSettings file(settingsFile, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("3"));
+        file.setValue(QStringLiteral("settings_exist"), true);
+        file.setValue(QStringLiteral("icc/rgb_prf"), QStringLiteral("*srgb"));
+        file.setValue(QStringLiteral("icc/output_prf"), QStringLiteral("*lab"));
+        file.endGroup();
+        // Another workspace that asks for CMYK must not be read.
+        file.setValue(QStringLiteral("settings_exist"), true);
+        file.setValue(QStringLiteral("icc/output_prf"), QStringLiteral("*swop"));
+    }
+    const RunResult run = runConvertFile(
+        {QStringLiteral("--settings"), settingsFile, QStringLiteral("-w"), QStringLiteral("3"),
+         photo, destination},
+        home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(jpegHeader(destination + QStringLiteral("/photo.jpg")).labMarker);
+    // No factory default was written over the workspace.
+    EXPECT_EQ(stored(QStringLiteral("tiff/compression"), QStringLiteral("3")), QString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

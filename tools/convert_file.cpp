@@ -1,0 +1,379 @@
+// Converts files the way the program's job list does, without a window: each
+// file becomes a job of a TransformJobStateModel and runs through processJob
+// on Qt's global thread pool (one task per job), or on this thread one after
+// another. A harness for the tests and the README's example until the
+// desktop program exists; it is not a command of the program.
+
+#include "convert/jobmodel.h"
+#include "convert/settings.h"
+#include "convert/startup.h"
+#include "convert/worker.h"
+#include "platform/colorfolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFuture>
+#include <QHash>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void say(FILE* out, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fflush(out);
+}
+
+void fail(const QString& text)
+{
+    say(stderr, QStringLiteral("convert_file: %1\n").arg(text));
+}
+
+// The type of each key as the factory defaults write it, taken from the
+// defaults themselves (written into a scratch file), so that an override is
+// stored exactly as the program would store the key. The few keys the
+// defaults leave alone are typed by how the converters read them.
+QHash<QString, QMetaType::Type> keyTypes()
+{
+    QHash<QString, QMetaType::Type> types;
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return types;
+    QSettings defaults(scratch.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    resetToDefaults(&defaults, QString());
+    // Read back before anything is flushed: the cache keeps the written types.
+    for (const QString& key : defaults.allKeys())
+        types.insert(key, static_cast<QMetaType::Type>(defaults.value(key).typeId()));
+    types.insert(QStringLiteral("intent_cmyk/on"), QMetaType::Bool);
+    types.insert(QStringLiteral("jpeg/recompress"), QMetaType::Bool);
+    types.insert(QStringLiteral("language"), QMetaType::Int);
+    return types;
+}
+
+// A "key=value" override as the value to store, or an error text.
+struct Override {
+    QString key;
+    QVariant value;
+};
+
+std::optional<Override> parseOverride(const QString& text,
+                                      const QHash<QString, QMetaType::Type>& types,
+                                      QString* error)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (equals <= 0) {
+        *error = QStringLiteral("--set needs KEY=VALUE, not '%1'").arg(text);
+        return std::nullopt;
+    }
+    const QString key = text.left(equals);
+    const QString raw = text.mid(equals + 1);
+    const auto type = types.constFind(key);
+    if (type == types.constEnd()) {
+        *error = QStringLiteral("'%1' is no settings key").arg(key);
+        return std::nullopt;
+    }
+    switch (*type) {
+    case QMetaType::Bool:
+        if (raw.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || raw == QLatin1String("1"))
+            return Override{key, true};
+        if (raw.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || raw == QLatin1String("0"))
+            return Override{key, false};
+        *error = QStringLiteral("'%1' takes true, false, 1 or 0, not '%2'").arg(key, raw);
+        return std::nullopt;
+    case QMetaType::Int: {
+        // Some number keys are read as yes-no ("unhandled", "inklimit/on"):
+        // true and false stand for 1 and 0 there.
+        if (raw.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return Override{key, 1};
+        if (raw.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return Override{key, 0};
+        bool ok = false;
+        const int number = raw.trimmed().toInt(&ok, 10);
+        if (!ok) {
+            *error = QStringLiteral("'%1' takes a whole number, not '%2'").arg(key, raw);
+            return std::nullopt;
+        }
+        return Override{key, number};
+    }
+    case QMetaType::QString:
+        return Override{key, raw};
+    default:
+        *error = QStringLiteral("'%1' holds a list and cannot be set here").arg(key);
+        return std::nullopt;
+    }
+}
+
+QString statusName(JobStatus status)
+{
+    switch (status) {
+    case JobStatus::Blank: return QStringLiteral("Blank");
+    case JobStatus::HotFolder: return QStringLiteral("HotFolder");
+    case JobStatus::Queued: return QStringLiteral("Queued");
+    case JobStatus::Running: return QStringLiteral("Running");
+    case JobStatus::Cancelled: return QStringLiteral("Cancelled");
+    case JobStatus::Done: return QStringLiteral("Done");
+    case JobStatus::Failed: return QStringLiteral("Failed");
+    }
+    return QString::number(int(status));
+}
+
+QString formatName(int format)
+{
+    switch (static_cast<FileFormat>(format)) {
+    case FileFormat::Unreadable: return QStringLiteral("unreadable");
+    case FileFormat::Unhandled: return QStringLiteral("unhandled");
+    case FileFormat::Jpeg: return QStringLiteral("JPEG");
+    case FileFormat::Tiff: return QStringLiteral("TIFF");
+    case FileFormat::Png: return QStringLiteral("PNG");
+    case FileFormat::OpenExr: return QStringLiteral("OpenEXR");
+    case FileFormat::Pdf: return QStringLiteral("PDF");
+    case FileFormat::Webp: return QStringLiteral("WebP");
+    case FileFormat::Cgats: return QStringLiteral("CGATS");
+    case FileFormat::Csv: return QStringLiteral("CSV");
+    case FileFormat::Control: return QStringLiteral("control");
+    }
+    return QString::number(format);
+}
+
+// The progress line is redrawn in place on a terminal and written as lines
+// of its own elsewhere (a log, a test).
+class Reporter {
+public:
+    Reporter() : terminal_(isatty(fileno(stdout)) != 0) {}
+
+    void progress(int n, int amax)
+    {
+        const int percent = amax > 0 ? int(qint64(n) * 100 / amax) : 0;
+        if (percent == lastPercent_)
+            return;
+        lastPercent_ = percent;
+        if (terminal_) {
+            say(stdout, QStringLiteral("\rprogress %1%\033[K").arg(percent));
+            pending_ = true;
+        } else {
+            say(stdout, QStringLiteral("progress %1%\n").arg(percent));
+        }
+    }
+
+    void line(const QString& text)
+    {
+        if (pending_)
+            say(stdout, QStringLiteral("\r\033[K"));
+        pending_ = false;
+        say(stdout, text + QLatin1Char('\n'));
+    }
+
+    void job(const TransformJobState& job)
+    {
+        line(QStringList{statusName(job.status()), formatName(job.formatId()), job.source(),
+                         job.destination(), job.message()}
+                 .join(QLatin1Char('\t')));
+    }
+
+private:
+    bool terminal_;
+    bool pending_ = false;
+    int lastPercent_ = -1;
+};
+
+// The settings file: the given one, or a fresh one in a temporary folder.
+// The factory defaults are written when "settings_exist" is not true, as the
+// program does at start-up.
+std::unique_ptr<QSettings> openSettings(const QString& given, const QString& workspace,
+                                        const QTemporaryDir& fresh)
+{
+    const QString path = given.isEmpty() ? fresh.filePath(QStringLiteral("settings.ini")) : given;
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!workspace.isEmpty())
+        settings->beginGroup(workspace);
+    if (!settingBool(settings.get(), QStringLiteral("settings_exist")))
+        resetToDefaults(settings.get(), systemColorDirectory());
+    return settings;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("convert_file"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Converts files as the program's job list does: one job per SOURCE, written to\n"
+        "DESTINATION_FOLDER under the source's file name, on Qt's thread pool.\n"
+        "\n"
+        "Each job prints one line when it ends: its status, file type, source,\n"
+        "destination and message, separated by tabs. \"progress N%\" lines follow the\n"
+        "batch while it runs, and a summary line ends the output.\n"
+        "Exit status: 0 when every job is Done, 1 when any is not, 2 on wrong use."));
+    parser.addHelpOption();
+    const QCommandLineOption settingsOption(
+        QStringLiteral("settings"),
+        QStringLiteral("The settings file (INI) to use. The factory defaults are written into it "
+                       "when its \"settings_exist\" is not true. Without it a fresh file with the "
+                       "factory defaults is used and removed at the end."),
+        QStringLiteral("file"));
+    const QCommandLineOption workspaceOption(
+        {QStringLiteral("w"), QStringLiteral("workspace")},
+        QStringLiteral("The set of settings being used: the group of the settings file."),
+        QStringLiteral("name"));
+    const QCommandLineOption setOption(
+        QStringLiteral("set"),
+        QStringLiteral("Writes VALUE into the settings key KEY before any job runs, typed as the "
+                       "factory defaults write the key: true, false, 1 or 0 for a yes-no key, a "
+                       "whole number (or true, false) for a number key, the text itself otherwise (for example "
+                       "icc/output_prf=*swop). May be given many times."),
+        QStringLiteral("KEY=VALUE"));
+    const QCommandLineOption callingThreadOption(
+        QStringLiteral("calling-thread"),
+        QStringLiteral("Converts the jobs one after another on the calling thread instead of on "
+                       "Qt's thread pool."));
+    parser.addOptions({settingsOption, workspaceOption, setOption, callingThreadOption});
+    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Files to convert."),
+                                 QStringLiteral("SOURCE..."));
+    parser.addPositionalArgument(QStringLiteral("DESTINATION_FOLDER"),
+                                 QStringLiteral("The folder the converted files go to."));
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        fail(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        say(stdout, parser.helpText());
+        return kExitDone;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() < 2) {
+        fail(QStringLiteral("give at least one source file and the destination folder (--help)"));
+        return kExitUsage;
+    }
+
+    // Every override is checked before anything is written.
+    const QHash<QString, QMetaType::Type> types = keyTypes();
+    std::vector<Override> overrides;
+    for (const QString& text : parser.values(setOption)) {
+        QString error;
+        const std::optional<Override> o = parseOverride(text, types, &error);
+        if (!o) {
+            fail(error);
+            return kExitUsage;
+        }
+        overrides.push_back(*o);
+    }
+
+    QTemporaryDir fresh;
+    if (!parser.isSet(settingsOption) && !fresh.isValid()) {
+        fail(QStringLiteral("cannot make a temporary folder for the settings"));
+        return kExitFailed;
+    }
+    const std::unique_ptr<QSettings> settings =
+        openSettings(parser.value(settingsOption), parser.value(workspaceOption), fresh);
+    for (const Override& o : overrides)
+        settings->setValue(o.key, o.value);
+    // Each task reads the settings through an object of its own on the file.
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        fail(QStringLiteral("cannot write the settings file %1").arg(settings->fileName()));
+        return kExitFailed;
+    }
+
+    if (!startConversionSupport()) {
+        fail(QStringLiteral("the colour set-up failed"));
+        return kExitFailed;
+    }
+
+    const QString destinationFolder =
+        QDir::cleanPath(QFileInfo(positional.last()).absoluteFilePath());
+    Reporter reporter;
+    TransformJobStateModel model;
+    QObject::connect(&model, &TransformJobStateModel::progress,
+                     [&reporter](int n, int amax) { reporter.progress(n, amax); });
+
+    struct Task {
+        std::shared_ptr<TransformJobState> job;
+        QFuture<void> future;
+        bool reported = false;
+    };
+    std::vector<Task> tasks;
+    for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
+        const QFileInfo source(positional[i]);
+        const QString path = QDir::fromNativeSeparators(source.absoluteFilePath());
+        // As in the program: one file is never queued twice at once.
+        if (model.findActiveJob(path)) {
+            fail(QStringLiteral("%1 is already queued").arg(path));
+            continue;
+        }
+        const QString destination = destinationFolder + QLatin1Char('/') + source.fileName();
+        tasks.push_back({model.addJob(path, destination, false), {}, false});
+        if (!parser.isSet(callingThreadOption))
+            tasks.back().future =
+                QtConcurrent::run(QThreadPool::globalInstance(), processJob, tasks.back().job,
+                                  settings.get());
+    }
+
+    if (parser.isSet(callingThreadOption)) {
+        for (Task& task : tasks) {
+            processJob(task.job, settings.get());
+            reporter.job(*task.job);
+            task.reported = true;
+            model.computeProgress();
+        }
+    } else {
+        // Lines as the jobs end, progress as the job list's view computes it.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            bool running = false;
+            for (Task& task : tasks) {
+                if (task.reported)
+                    continue;
+                if (!task.future.isFinished()) {
+                    running = true;
+                    continue;
+                }
+                reporter.job(*task.job);
+                task.reported = true;
+            }
+            model.computeProgress();
+            if (!running)
+                loop.quit();
+        });
+        poll.start(100);
+        loop.exec();
+    }
+
+    int done = 0;
+    for (const Task& task : tasks)
+        done += task.job->status() == JobStatus::Done;
+    const int failed = int(tasks.size()) - done;
+    reporter.line(QStringLiteral("summary: %1 done, %2 failed; output folder %3")
+                      .arg(done)
+                      .arg(failed)
+                      .arg(destinationFolder));
+    stopConversionSupport();
+    return failed == 0 ? kExitDone : kExitFailed;
+}
