@@ -21,7 +21,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,36 @@ constexpr uint32_t RgbHalf = Format(PixelSpace::Rgb, 3, 2, true);
 constexpr uint32_t RgbFloat = Format(PixelSpace::Rgb, 3, 4, true);
 constexpr uint32_t Cmyk8 = Format(PixelSpace::Cmyk, 4, 1);
 constexpr uint32_t Cmyk16 = Format(PixelSpace::Cmyk, 4, 2);
+
+// CPU time of every thread of the process, in seconds.
+double ProcessCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Counters beside the rate: the CPU time all threads spent on one image,
+// and how many threads were busy on average. On a machine shared with other
+// work, a call whose CPU time stays that of one thread but whose busy count
+// stays below its workers was kept waiting for processors, not slowed by
+// its own threads.
+struct CpuMeter {
+    double Cpu = ProcessCpuSeconds();
+    std::chrono::steady_clock::time_point Wall = std::chrono::steady_clock::now();
+
+    void Report(benchmark::State& state) const
+    {
+        const double cpu = ProcessCpuSeconds() - Cpu;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Wall).count();
+        const double images = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["Mpx/s"] =
+            benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["cpu-ms/image"] = cpu * 1e3 / images;
+        state.counters["busy"] = wall > 0 ? cpu / wall : 0;
+    }
+};
 
 uint32_t PixelBytes(uint32_t format)
 {
@@ -244,6 +277,7 @@ void Apply(benchmark::State& state, const Case& c, bool optimised, int32_t worke
     std::vector<uint8_t> out(size_t(Width) * Height * PixelBytes(c.OutputFormat));
     const uint32_t lineIn = Width * PixelBytes(c.InputFormat);
     const uint32_t lineOut = Width * PixelBytes(c.OutputFormat);
+    const CpuMeter meter;
     for (auto _ : state) {
         if (rows) {
             for (uint32_t y = 0; y < Height; ++y)
@@ -254,8 +288,7 @@ void Apply(benchmark::State& state, const Case& c, bool optimised, int32_t worke
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+    meter.Report(state);
     FreeTransform(t);
 }
 
@@ -287,6 +320,7 @@ void QtConvert(benchmark::State& state, QImage::Format qtFormat, uint32_t sameLa
     QImage image(pixels.data(), int(Width), int(Height), qsizetype(Width) * 4, qtFormat);
     const QColorSpace srgb(QColorSpace::SRgb);
     const QColorSpace adobe(QColorSpace::AdobeRgb);
+    const CpuMeter meter;
     for (auto _ : state) {
         // The conversion works in place (RGB32) or on Qt's own copy in
         // another format (RGBA8888); either way the pixels it leaves cost the
@@ -296,8 +330,7 @@ void QtConvert(benchmark::State& state, QImage::Format qtFormat, uint32_t sameLa
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
-    state.counters["Mpx/s"] =
-        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+    meter.Report(state);
     pool->setMaxThreadCount(previous);
 }
 
