@@ -2,6 +2,7 @@
 
 #include "profiles.h"
 #include "profilesettings.h"
+#include "purity.h"
 
 #include "threaded.h"
 
@@ -42,7 +43,7 @@ PluginHeader* threadedPlugin()
 // The purity intents (20, 21, 22), in both contexts.
 PluginHeader* purityPlugin()
 {
-    return nullptr;  // purityIntentsPlugin joins here.
+    return purityIntentsPlugin();
 }
 
 // A null context is the engine's global one: never destroy that.

@@ -27,23 +27,21 @@ ColorPipeline* recordingLink(EngineContext* context, uint32_t count, const uint3
     LinkRecord record;
     record.context = context;
     record.flags = flags;
-    std::vector<uint32_t> mapped;
     for (uint32_t i = 0; i < count; ++i) {
         record.intents.push_back(intents[i]);
         record.blackPointCompensation.push_back(blackPointCompensation[i]);
         record.adaptationStates.push_back(adaptationStates[i]);
         record.descriptions.push_back(descriptionOf(profiles[i]));
         record.classes.push_back(GetProfileDeviceClass(profiles[i]));
-        mapped.push_back(intents[i] >= 20 && intents[i] <= 22 ? intents[i] - 20 : intents[i]);
     }
     records.push_back(std::move(record));
-    return DefaultIntentLinker(context, count, mapped.data(), profiles, blackPointCompensation,
+    return DefaultIntentLinker(context, count, intents, profiles, blackPointCompensation,
                                adaptationStates, flags);
 }
 
 void registerRecorder()
 {
-    static const uint32_t codes[] = {0, 1, 2, 3, 20, 21, 22};
+    static const uint32_t codes[] = {0, 1, 2, 3};
     IntentPlugin plugins[std::size(codes)] = {};
     for (size_t i = 0; i < std::size(codes); ++i) {
         plugins[i].Base = {PluginMagicNumber, EngineVersion, uint32_t(PluginType::RenderingIntent),

@@ -47,9 +47,10 @@ void ensureColorEngine();
 // does, and registers the plug-in into the new contexts.
 void restartColorEngine();
 
-// One call of a link routine of intents 0-3 or 20-22 in the program's
-// contexts, as the recording plug-in saw it. Intents 20-22 are linked as
-// 0-2: the stand-in for the purity intents.
+// One call of a link routine of intents 0-3 in the program's contexts, as
+// the recording plug-in saw it. The purity intents (20-22) are the
+// program's own plug-in: only the ordinary links they make inside are
+// recorded.
 struct LinkRecord {
     cms::EngineContext* context = nullptr;
     std::vector<uint32_t> intents;

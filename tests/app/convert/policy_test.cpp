@@ -6,6 +6,7 @@
 #include "convert/colorsetup.h"
 #include "convert/policy.h"
 #include "convert/profiles.h"
+#include "convert/purity.h"
 #include "convert/settings.h"
 
 // The intent a transform was made with has no accessor in the engine's
@@ -198,14 +199,14 @@ std::vector<PolicyCase> policyCases()
          {"*applergb", "*swop", "limit:250"}},
         {"press to press, purity", {{"intent_cmyk/on", true}}, "*swop", "*swop", kCmyk8, kCmyk8,
          true, 20, CE | NoOpt, {"*swop", "*swop"}},
-        // CMYK to CMYK (two links stand for CMYK profiles).
-        {"CMYK intent: purity", cmykOn, "cmyk.icc", "cmyk.icc", kCmyk8, kCmyk8, true, 20,
-         CE | NoOpt, {"cmyk.icc", "cmyk.icc"}},
+        // CMYK to CMYK (two links stand for CMYK profiles; the purity intents
+        // need a printer at the end).
+        {"CMYK intent: purity, floats", cmykOn, "*swop", "*swop", kCmykFloat, kCmykFloat, true,
+         20, CE | NoOpt, {"*swop", "*swop"}},
         {"CMYK intent: purity keeping full black", with(cmykOn, {{"intent_cmyk/maxk", true}}),
-         "cmyk.icc", "cmyk.icc", kCmyk8, kCmyk8, true, 20, CE | FullBlack | NoOpt,
-         {"cmyk.icc", "cmyk.icc"}},
+         "*swop", "*swop", kCmyk8, kCmyk8, true, 20, CE | FullBlack | NoOpt, {"*swop", "*swop"}},
         {"CMYK intent: purity relative colorimetric", with(cmykOn, {{"intent_cmyk", 9}}),
-         "cmyk.icc", "cmyk.icc", kCmyk8, kCmyk8, true, 21, CE | NoOpt, {"cmyk.icc", "cmyk.icc"}},
+         "*swop", "*swop", kCmyk8, kCmyk8, true, 21, CE | NoOpt, {"*swop", "*swop"}},
         {"CMYK intent 0 has no smart step", with(cmykOn, {{"intent_cmyk", 0}}), "cmyk.icc",
          "cmyk.icc", kCmyk8, kCmyk8, false, 0, 0, {}},
         {"CMYK intent 2 has no smart step", with(cmykOn, {{"intent_cmyk", 2}}), "cmyk.icc",
@@ -315,8 +316,10 @@ TEST_F(TransformPolicy, SettingsAndProfilesGiveTheirIntentFlagsContextChainAndPi
             handles.push_back(chain.back().get());
             descriptions.push_back(descriptionOf(chain.back().get()));
         }
-        const bool blackPlane = row.intent >= 13 && row.intent <= 15;
-        if (!blackPlane) {
+        // The recorder sees only the ordinary intents; the black-plane and
+        // purity intents are linked by the engine and the program.
+        const bool recorded = row.intent <= 3;
+        if (recorded) {
             ASSERT_FALSE(linkRecords().empty());
             const LinkRecord& link = linkRecords().front();
             EXPECT_EQ(link.descriptions, descriptions);
@@ -326,13 +329,12 @@ TEST_F(TransformPolicy, SettingsAndProfilesGiveTheirIntentFlagsContextChainAndPi
         }
 
         // The same chain linked directly gives the same pixels.
-        EngineContext* reference = CreateEngineContext(nullptr, nullptr);
+        EngineContext* reference = CreateEngineContext(purityIntentsPlugin(), nullptr);
         ASSERT_NE(reference, nullptr);
         SetContextAdaptationState(reference, row.adaptation >= 0 ? row.adaptation : 0.5);
-        const uint32_t linked = row.intent >= 20 ? row.intent - 20 : row.intent;
         TransformPtr expected(NewTransformFromProfiles(reference, handles.data(),
                                                        uint32_t(handles.size()), row.inFormat,
-                                                       row.outFormat, linked, row.flags));
+                                                       row.outFormat, row.intent, row.flags));
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(result, apply(expected.get(), pixels, row.outFormat));
         expected.reset();
