@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ double ProcessCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Counters beside the rate: the CPU time all threads spent on one image,
+// Counters beside the rate: the CPU time all threads spent on one run,
 // and how many threads were busy on average. On a machine shared with other
 // work, a call whose CPU time stays that of one thread but whose busy count
 // stays below its workers was kept waiting for processors, not slowed by
@@ -78,10 +79,8 @@ struct CpuMeter {
         const double cpu = ProcessCpuSeconds() - Cpu;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - Wall).count();
-        const double images = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        state.counters["Mpx/s"] =
-            benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
-        state.counters["cpu-ms/image"] = cpu * 1e3 / images;
+        const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["cpu-ms/run"] = cpu * 1e3 / runs;
         state.counters["busy"] = wall > 0 ? cpu / wall : 0;
     }
 };
@@ -289,6 +288,8 @@ void Apply(benchmark::State& state, const Case& c, bool optimised, int32_t worke
         benchmark::ClobberMemory();
     }
     meter.Report(state);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
     FreeTransform(t);
 }
 
@@ -331,6 +332,8 @@ void QtConvert(benchmark::State& state, QImage::Format qtFormat, uint32_t sameLa
         benchmark::ClobberMemory();
     }
     meter.Report(state);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
     pool->setMaxThreadCount(previous);
 }
 
@@ -345,6 +348,31 @@ void Memcpy(benchmark::State& state, uint32_t bytesPerPixel)
     }
     state.counters["Mpx/s"] =
         benchmark::Counter(Megapixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// What the machine gives at this moment: a fixed amount of arithmetic cut
+// into equal slices, the first on the calling thread and each other on a
+// thread of its own, as the threaded plug-in does. On a machine shared with
+// other work its N-thread speed-up is the ceiling for ours.
+void Ceiling(benchmark::State& state, uint32_t threads)
+{
+    constexpr uint64_t Steps = 1u << 26;
+    const auto slice = [](uint64_t from, uint64_t to, double* sum) {
+        double s = 0;
+        for (uint64_t i = from; i < to; ++i) s += std::sqrt(double(i));
+        *sum = s;
+    };
+    std::vector<double> sums(threads);
+    const CpuMeter meter;
+    for (auto _ : state) {
+        std::vector<std::thread> started;
+        for (uint32_t k = 1; k < threads; ++k)
+            started.emplace_back(slice, Steps * k / threads, Steps * (k + 1) / threads, &sums[k]);
+        slice(0, Steps / threads, &sums[0]);
+        for (std::thread& t : started) t.join();
+        benchmark::DoNotOptimize(sums.data());
+    }
+    meter.Report(state);
 }
 
 // Our 8-bit conversion and Qt's must do the same work: the largest
@@ -405,6 +433,11 @@ void RegisterAll()
                 [q, all](benchmark::State& s) { QtConvert(s, q.Format, q.Ours, all); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+    for (const uint32_t threads : {1u, 2u, 4u, std::max(1u, std::thread::hardware_concurrency())})
+        benchmark::RegisterBenchmark(("Ceiling/threads:" + std::to_string(threads)).c_str(),
+                                     [threads](benchmark::State& s) { Ceiling(s, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     for (const uint32_t bytes : {3u, 4u, 6u, 8u, 12u})
         benchmark::RegisterBenchmark(("Memcpy/bytes-per-pixel:" + std::to_string(bytes)).c_str(),
                                      [bytes](benchmark::State& s) { Memcpy(s, bytes); })
