@@ -11,6 +11,8 @@
 
 namespace cms {
 
+struct PrelinearisedGrid8;
+
 // ---------------------------------------------------------------------------
 // The fast paths, in the factory's order. Each is a TransformWorkerFactory:
 // on success it has set the worker, the data and its free routine; a decline
@@ -52,14 +54,18 @@ void OverrideSse2ForTesting(int state);
 // ---------------------------------------------------------------------------
 // The frame
 
+// The most colour samples of a pixel (the format's four-bit Channels field).
+constexpr uint32_t MaxRunChannels = 15;
+
 // The samples of one line of pixels, as a kernel walks them: each colour
 // sample (and the one extra sample copied, when InExtra is set) starts at its
 // pointer and moves by the side's step from pixel to pixel (every sample of
 // a format moves by the same step: a pixel in chunky buffers, a sample in
-// planar ones).
+// planar ones). The grid paths may have more or fewer output samples than
+// input ones.
 struct PixelRun {
-    const uint8_t* In[3];
-    uint8_t* Out[3];
+    const uint8_t* In[MaxRunChannels];
+    uint8_t* Out[MaxRunChannels];
     const uint8_t* InExtra;  // null: no extra sample is copied
     uint8_t* OutExtra;
     size_t InStep;
@@ -70,7 +76,8 @@ struct PixelRun {
 // What a worker works out once per call: the sample offsets and steps of
 // both formats, and whether the first extra sample is copied.
 struct WorkerFrame {
-    uint32_t Channels;  // colour samples walked (at most 3)
+    uint32_t Channels;     // input colour samples walked
+    uint32_t OutChannels;  // output colour samples walked
     size_t InOffset[MaxLayoutSamples];
     size_t InStep[MaxLayoutSamples];
     size_t OutOffset[MaxLayoutSamples];
@@ -227,6 +234,50 @@ struct FloatMatrixShaperData {
 };
 
 // ---------------------------------------------------------------------------
+// Data blocks of the grid paths. Each begins with the context that
+// allocated it (FreeContextBlock reads it there); the parameters belong to
+// the grid stage of the pipeline the transform keeps. The 8-bit path keeps
+// the optimiser's PrelinearisedGrid8.
+
+struct GridReference {
+    EngineContext* Context;
+    const InterpolationParams* Params;
+};
+
+constexpr uint32_t AxisTableEntries = 1024;
+
+// The float Lab grid: a and b reach it through a sigmoid (AxisTable), which
+// spends more nodes near the neutral axis; its nodes were sampled through
+// the inverse sigmoid.
+struct LabGridData {
+    EngineContext* Context;
+    const InterpolationParams* Params;
+    float AxisTable[AxisTableEntries];
+    float InverseAxisTable[AxisTableEntries];
+};
+
+// Straightens the first and last 2% of a 16-bit response table towards its
+// natural ends (0 and 65535, swapped when it descends), so that flat or
+// steep ends do not spoil its inverse.
+void LimitTableEndSlopes(uint16_t table[], uint32_t entries);
+// Entry i is the parametric curve (type, parameter) at i / 1023, held to
+// 0..1 (NaN as 0). A curve that cannot be built leaves the table as it was.
+void FillAxisTable1024(EngineContext* context, int32_t type, double parameter,
+                       float table[AxisTableEntries]);
+// The table at x (0..1), interpolated between its 1024 entries.
+float LookupTable1024(float x, const float table[AxisTableEntries]);
+
+// Grid samplers; the cargo is the pipeline (for the Lab sampler a
+// LabSamplerCargo).
+int EvaluatePipelineSampler16(const uint16_t in[], uint16_t out[], void* pipeline);
+int EvaluatePipelineSamplerFloat(const float in[], float out[], void* pipeline);
+struct LabSamplerCargo {
+    const ColorPipeline* Pipeline;
+    const float* InverseAxisTable;
+};
+int LabNodeSampler(const float in[], float out[], void* cargo);
+
+// ---------------------------------------------------------------------------
 // Workers, by path: TryFifteenBitMatrixShaper, TryByteCurves (also for the
 // 8-bit matrix-shapers whose matrix part does nothing), TryByteMatrixShaperSse2,
 // TryByteMatrixShaper, TryFloatCurves (also for such float matrix-shapers),
@@ -248,6 +299,14 @@ void FloatCopy1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const 
 void FloatCopy3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                              const BufferStrides*);
+// The grid paths, one worker each.
+void BytePrelinearisedClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                 const BufferStrides*);
+void WordRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void FloatCmykClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                         const BufferStrides*);
+void FloatLabClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 
 // ---------------------------------------------------------------------------
 // Per-line kernels
@@ -268,6 +327,12 @@ void FloatCopy3Run(const PixelRun& run);
 void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* data, const PixelRun& run);
 void ByteMatrixShaperRun(const ByteMatrixShaperData* data, const PixelRun& run);
 void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run);
+
+void BytePrelinearisedClutRun(const PrelinearisedGrid8* data, const PixelRun& run);
+void WordRgbClutRun(const GridReference* grid, const PixelRun& run);
+void FloatRgbClutRun(const GridReference* grid, const PixelRun& run);
+void FloatCmykClutRun(const GridReference* grid, const PixelRun& run);
+void FloatLabClutRun(const LabGridData* data, const PixelRun& run);
 
 // The SSE2 path's arithmetic in portable C++, and the SSE2 kernel
 // (matrix_shaper_sse2.cpp). Both give the same bytes.

@@ -35,15 +35,14 @@ void PrepareFrame(const Transform* transform, const BufferStrides* strides, Work
     const uint32_t outFormat = QueryTransformOutputFormat(transform);
     uint32_t inExtra = 0;
     uint32_t outExtra = 0;
-    uint32_t outChannels = 0;
     ComputeComponentLayout(inFormat, strides->PlaneBytesIn, &frame->Channels, &inExtra,
                            frame->InOffset, frame->InStep);
-    ComputeComponentLayout(outFormat, strides->PlaneBytesOut, &outChannels, &outExtra,
+    ComputeComponentLayout(outFormat, strides->PlaneBytesOut, &frame->OutChannels, &outExtra,
                            frame->OutOffset, frame->OutStep);
     frame->CopyExtra = (QueryTransformFlags(transform) & TransformFlag::CopyExtraChannels) &&
                        outExtra > 0 && inExtra > 0;
     frame->InExtraIndex = frame->Channels;
-    frame->OutExtraIndex = outChannels;
+    frame->OutExtraIndex = frame->OutChannels;
 }
 
 PixelRun LineRun(const WorkerFrame& frame, const void* input, void* output, uint32_t line,
@@ -52,10 +51,10 @@ PixelRun LineRun(const WorkerFrame& frame, const void* input, void* output, uint
     const auto* in = static_cast<const uint8_t*>(input) + size_t(line) * strides->LineBytesIn;
     auto* out = static_cast<uint8_t*>(output) + size_t(line) * strides->LineBytesOut;
     PixelRun run{};
-    for (uint32_t c = 0; c < frame.Channels && c < 3; ++c) {
+    for (uint32_t c = 0; c < frame.Channels && c < MaxRunChannels; ++c)
         run.In[c] = in + frame.InOffset[c];
+    for (uint32_t c = 0; c < frame.OutChannels && c < MaxRunChannels; ++c)
         run.Out[c] = out + frame.OutOffset[c];
-    }
     if (frame.CopyExtra) {
         run.InExtra = in + frame.InOffset[frame.InExtraIndex];
         run.OutExtra = out + frame.OutOffset[frame.OutExtraIndex];

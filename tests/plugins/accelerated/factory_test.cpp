@@ -75,10 +75,7 @@ const DeclineCase DeclineCases[] = {
      Rgb15 | PixelFormat::SwapBytes, 0},
     {"float ink percentages", SrgbToAdobe, Format(PixelSpace::Cmy, 3, 4, true),
      Format(PixelSpace::Cmy, 3, 4, true), 0},
-    {"float Lab numbers", SrgbToAdobe, RgbFloat, LabFloat, 0},
     {"float XYZ numbers", SrgbToAdobe, Format(PixelSpace::Xyz, 3, 4, true), RgbFloat, 0},
-    {"matrices of 3 x 4 and 4 x 3", [](EngineContext* c) { return MatrixShaperLike(c, 3, 4, 1.0); },
-     Rgb8, Rgb8, 0},
     {"gray matrix that scales", [](EngineContext* c) { return MatrixShaperLike(c, 1, 3, 0.5); },
      Gray8, Gray8, 0},
     {"gray matrix that scales, float",
@@ -107,6 +104,57 @@ TEST(AcceleratedFactory, DeclinesLeaveEverythingAsItWas)
         EXPECT_EQ(flags, c.Flags);
         EXPECT_EQ(worker, nullptr);
         EXPECT_EQ(data, nullptr);
+    }
+}
+
+// Shapes and formats the curve and matrix-shaper paths refuse; the grid
+// paths after them take the same transforms, resampled.
+struct RefusedShapeCase {
+    const char* Name;
+    std::function<PipelinePtr(EngineContext*)> Pipeline;
+    uint32_t Input;
+    uint32_t Output;
+    std::vector<TransformWorkerFactory> Refusing;
+    TransformWorker GridWorker;
+};
+
+TEST(AcceleratedFactory, ShapesTheShaperPathsRefuseGoToTheGridPaths)
+{
+    const RefusedShapeCase cases[] = {
+        {"matrices of 3 x 4 and 4 x 3",
+         [](EngineContext* c) { return MatrixShaperLike(c, 3, 4, 1.0); }, Rgb8, Rgb8,
+         {TryByteCurves, TryByteMatrixShaperSse2, TryByteMatrixShaper},
+         BytePrelinearisedClutWorker},
+        {"float Lab numbers", SrgbToAdobe, RgbFloat, LabFloat,
+         {TryFloatCurves, TryFloatMatrixShaper}, FloatRgbClutWorker},
+    };
+    ScopedContext context;
+    for (const RefusedShapeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PipelinePtr pipeline = c.Pipeline(context);
+        ASSERT_TRUE(pipeline);
+        const std::string stages = StageNames(pipeline.get());
+        for (TransformWorkerFactory path : c.Refusing) {
+            ColorPipeline* p = pipeline.get();
+            TransformWorker worker = nullptr;
+            void* data = nullptr;
+            PluginDataFree freeData = nullptr;
+            uint32_t in = c.Input, out = c.Output, flags = 0;
+            EXPECT_FALSE(path(&worker, &data, &freeData, &p, &in, &out, &flags));
+            EXPECT_EQ(p, pipeline.get());
+            EXPECT_EQ(StageNames(p), stages);
+            EXPECT_EQ(worker, nullptr);
+        }
+        ColorPipeline* p = pipeline.release();
+        TransformWorker worker = nullptr;
+        void* data = nullptr;
+        PluginDataFree freeData = nullptr;
+        uint32_t in = c.Input, out = c.Output, flags = 0;
+        ASSERT_TRUE(AcceleratedTransformFactory(&worker, &data, &freeData, &p, &in, &out, &flags));
+        EXPECT_EQ(worker, c.GridWorker);
+        EXPECT_EQ(StageNames(p).find("[matf]"), std::string::npos) << StageNames(p);
+        freeData(context, data);
+        DestroyPipeline(p);
     }
 }
 

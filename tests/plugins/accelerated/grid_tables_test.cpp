@@ -1,0 +1,145 @@
+// The grid paths' tables: the straightened ends of the 8-bit path's
+// response, the degenerate responses it refuses, and the sigmoid axis of
+// the float Lab grid with its lookup.
+#include "grid_support.h"
+
+#include <limits>
+
+namespace cms {
+namespace {
+
+using namespace test;
+
+TEST(GridTables, ResponseEndsAreStraightenedTowardsTheNaturalEnds)
+{
+    // 4096 entries: the first 82 and the last 83 are replaced.
+    std::vector<uint16_t> flat(4096, 20000);
+    LimitTableEndSlopes(flat.data(), 4096);
+    EXPECT_EQ(flat[0], 0);
+    EXPECT_EQ(flat[41], 10000);   // halfway up the line from 0 to 20000
+    EXPECT_EQ(flat[81], 19756);   // 20000 x 81 / 82 = 19756.1
+    EXPECT_EQ(flat[82], 20000);   // untouched from here
+    EXPECT_EQ(flat[4012], 20000);
+    EXPECT_EQ(flat[4013], 20000);  // where the end line starts
+    EXPECT_EQ(flat[4054], 42768);  // 20000 + 45535 x 41 / 82 = 42767.5, rounded up
+    EXPECT_EQ(flat[4095], 65535);
+
+    // A descending response runs from 65535 down to 0.
+    std::vector<uint16_t> falling(4096);
+    for (uint32_t i = 0; i < 4096; ++i) falling[i] = uint16_t(65535 - 16 * i);
+    const std::vector<uint16_t> before = falling;
+    LimitTableEndSlopes(falling.data(), 4096);
+    // The head already is the line from 65535 to entry 82.
+    EXPECT_TRUE(std::equal(falling.begin(), falling.begin() + 4013, before.begin()));
+    EXPECT_EQ(falling[4054], 664);  // 1327 - 1327 x 41 / 82 = 663.5, rounded up
+    EXPECT_EQ(falling[4095], 0);
+
+    // Tables too short for a 2% end are left alone.
+    std::vector<uint16_t> shortTable(10, 500);
+    LimitTableEndSlopes(shortTable.data(), 10);
+    EXPECT_EQ(shortTable, std::vector<uint16_t>(10, 500));
+}
+
+// A pipeline of three table curves that stay at 0 up to `zeros` of the way
+// and then climb straight to 65535 (or climb from 0 and stay at 65535 from
+// 1 - `poles` on).
+PipelinePtr ClippedCurves(EngineContext* context, double zeros, double poles)
+{
+    std::vector<uint16_t> table(4096);
+    for (uint32_t i = 0; i < 4096; ++i) {
+        const double x = i / 4095.0;
+        const double y = std::clamp((x - zeros) / (1.0 - zeros - poles), 0.0, 1.0);
+        table[i] = uint16_t(std::lround(y * 65535));
+    }
+    CurvePtr curve(BuildCurveFromTable16(context, 4096, table.data()));
+    const ToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
+    PipelinePtr p(NewPipeline(context, 3, 3));
+    EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, 3, curves)));
+    return p;
+}
+
+// The 8-bit path refuses a response stuck at an end over more than a
+// quarter of its entries (the engine's optimiser already over a
+// twentieth): the grid behind its inverse would be wasted there.
+TEST(GridTables, BytePathRefusesResponsesStuckAtAnEndOverAQuarter)
+{
+    struct Case {
+        const char* Name;
+        double Zeros, Poles;
+        bool Taken;
+    };
+    const Case cases[] = {
+        {"a plain ramp", 0.0, 0.0, true},
+        {"black over 12 %", 0.12, 0.0, true},
+        {"white over 12 %", 0.0, 0.12, true},
+        {"black over 30 %", 0.30, 0.0, false},
+        {"white over 30 %", 0.0, 0.30, false},
+    };
+    ScopedContext context;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PipelinePtr pipeline = ClippedCurves(context, c.Zeros, c.Poles);
+        ColorPipeline* p = pipeline.get();
+        TransformWorker worker = nullptr;
+        void* data = nullptr;
+        PluginDataFree freeData = nullptr;
+        uint32_t in = Rgb8, out = Rgb8, flags = 0;
+        const bool taken =
+            TryBytePrelinearisedClut(&worker, &data, &freeData, &p, &in, &out, &flags);
+        EXPECT_EQ(taken, c.Taken);
+        if (taken) {
+            (void)pipeline.release();
+            pipeline.reset(p);
+            freeData(context, data);
+        } else {
+            EXPECT_EQ(p, pipeline.get());
+        }
+    }
+}
+
+TEST(GridTables, LookupInterpolatesBetweenTheEntriesAndHoldsTheEnds)
+{
+    float ramp[AxisTableEntries];
+    for (uint32_t i = 0; i < AxisTableEntries; ++i) ramp[i] = float(i) * 2.0f;
+    EXPECT_EQ(LookupTable1024(0.5f, ramp), 1023.0f);  // between entries 511 and 512
+    EXPECT_FLOAT_EQ(LookupTable1024(100.0f / 1023.0f, ramp), 200.0f);
+    EXPECT_EQ(LookupTable1024(1.0f, ramp), 2046.0f);
+    EXPECT_EQ(LookupTable1024(7.0f, ramp), 2046.0f);
+    EXPECT_EQ(LookupTable1024(0.0f, ramp), 0.0f);
+    EXPECT_EQ(LookupTable1024(-3.0f, ramp), 0.0f);
+    EXPECT_EQ(LookupTable1024(std::nanf(""), ramp), 0.0f);
+    // Just below 1: between the last two entries, never past them.
+    const float below = LookupTable1024(std::nextafter(1.0f, 0.0f), ramp);
+    EXPECT_GT(below, 2044.0f);
+    EXPECT_LE(below, 2046.0f);
+}
+
+TEST(GridTables, LabAxisIsASigmoidThatItsInverseUndoes)
+{
+    ScopedContext context;
+    float axis[AxisTableEntries] = {};
+    float inverse[AxisTableEntries] = {};
+    FillAxisTable1024(context, 109, 2.5, axis);
+    FillAxisTable1024(context, -109, 2.5, inverse);
+    EXPECT_EQ(axis[0], 0.0f);
+    EXPECT_EQ(axis[AxisTableEntries - 1], 1.0f);
+    EXPECT_NEAR(axis[511] + axis[512], 1.0f, 1e-6);  // symmetric about the neutral middle
+    for (uint32_t i = 1; i < AxisTableEntries; ++i) ASSERT_GT(axis[i], axis[i - 1]) << i;
+    // Steeper than the identity near neutral (more grid nodes there), flatter
+    // at the ends.
+    EXPECT_GT((axis[512] - axis[511]) * 1023.0f, 1.2f);
+    EXPECT_LT((axis[1] - axis[0]) * 1023.0f, 0.8f);
+    for (int k = 0; k <= 100; ++k) {
+        const float x = float(k) / 100.0f;
+        EXPECT_NEAR(LookupTable1024(LookupTable1024(x, axis), inverse), x, 2e-4) << x;
+    }
+
+    // A curve that cannot be built leaves the table as it was.
+    float untouched[AxisTableEntries];
+    std::fill(std::begin(untouched), std::end(untouched), 0.25f);
+    FillAxisTable1024(context, 12345, 2.5, untouched);
+    for (float v : untouched) ASSERT_EQ(v, 0.25f);
+}
+
+}  // namespace
+}  // namespace cms
