@@ -4,6 +4,7 @@
 #include "profilesettings.h"
 #include "purity.h"
 
+#include "accelerated/accelerated.h"
 #include "threaded.h"
 
 #include <QString>
@@ -26,11 +27,9 @@ std::vector<EngineContext*> retiredNormalContexts;
 // plug-in joins; a null plug-in is left out and the contexts work without it.
 
 // The accelerated-transforms plug-in chain, first in the speed context only.
-// Until it lands the speed context optimises with the engine's stock
-// routines.
 PluginHeader* acceleratedPlugins()
 {
-    return nullptr;  // GetAcceleratedTransformsPlugin() joins here.
+    return GetAcceleratedTransformsPlugin();
 }
 
 // The threaded-transforms plug-in with one worker per processor, in both

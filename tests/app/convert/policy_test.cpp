@@ -104,6 +104,41 @@ std::vector<uint8_t> apply(Transform* transform, const std::vector<uint8_t>& inp
     return output;
 }
 
+// The speed context's fast paths compute in their own fixed point or single
+// precision: their samples stay within one 8-bit step, a few 16-bit units or
+// 1e-3 of full scale (100 for ink) of the engine's own road.
+void expectWithinFastPathTolerance(const std::vector<uint8_t>& got,
+                                   const std::vector<uint8_t>& want, uint32_t format)
+{
+    ASSERT_EQ(got.size(), want.size());
+    const uint32_t size = FormatSampleSize(format);
+    const bool ink = FormatColorSpace(format) == PixelSpace::Cmyk;
+    double tolerance = size == 1 ? 1.0 : 4.0;
+    if (IsFloatFormat(format))
+        tolerance = ink ? 0.1 : 1e-3;
+    auto sample = [&](const std::vector<uint8_t>& bytes, size_t i) {
+        const uint8_t* at = bytes.data() + i * size;
+        if (IsFloatFormat(format) && size == 4) {
+            float f;
+            std::memcpy(&f, at, 4);
+            return double(f);
+        }
+        if (IsFloatFormat(format)) {
+            double d;
+            std::memcpy(&d, at, 8);
+            return d;
+        }
+        if (size == 2) {
+            uint16_t w;
+            std::memcpy(&w, at, 2);
+            return double(w);
+        }
+        return double(*at);
+    };
+    for (size_t i = 0; i < got.size() / size; ++i)
+        ASSERT_NEAR(sample(got, i), sample(want, i), tolerance) << "sample " << i;
+}
+
 enum class Context { Normal, Speed };
 
 struct PolicyCase {
@@ -294,6 +329,10 @@ TEST_F(TransformPolicy, SettingsAndProfilesGiveTheirIntentFlagsContextChainAndPi
         EXPECT_EQ(QueryTransformFlags(transform.get()) & kPolicyFlags, row.flags);
         EXPECT_EQ(QueryTransformContext(transform.get()),
                   row.context == Context::Speed ? speedEngineContext() : normalEngineContext());
+        // The speed context's fast paths take both of its rows.
+        if (row.context == Context::Speed) {
+            EXPECT_NE(QueryTransformPluginData(transform.get()), nullptr);
+        }
         if (row.adaptation >= 0) {
             EXPECT_EQ(SetContextAdaptationState(normalEngineContext(), -1), row.adaptation);
             EXPECT_EQ(SetContextAdaptationState(speedEngineContext(), -1), row.adaptation);
@@ -336,7 +375,11 @@ TEST_F(TransformPolicy, SettingsAndProfilesGiveTheirIntentFlagsContextChainAndPi
                                                        uint32_t(handles.size()), row.inFormat,
                                                        row.outFormat, row.intent, row.flags));
         ASSERT_NE(expected, nullptr);
-        EXPECT_EQ(result, apply(expected.get(), pixels, row.outFormat));
+        if (row.context == Context::Speed)
+            expectWithinFastPathTolerance(result, apply(expected.get(), pixels, row.outFormat),
+                                          row.outFormat);
+        else
+            EXPECT_EQ(result, apply(expected.get(), pixels, row.outFormat));
         expected.reset();
         DestroyEngineContext(reference);
     }
