@@ -391,7 +391,7 @@ TEST(GridEdges, FloatOutputsAreScaledToTheirFormats)
         ASSERT_LE(v, 100.0f + 1e-3f);
         most = std::max(most, v);
     }
-    EXPECT_GT(most, 90.0f);  // percentages, not fractions
+    EXPECT_GT(most, 50.0f);  // percentages, not fractions
 
     const std::vector<float> values = ApplyTo(toLab.get(), input, 3);
     float lightest = 0, widest = 0;

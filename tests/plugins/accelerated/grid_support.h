@@ -4,6 +4,8 @@
 #include "support.h"
 #include "transform/optimize.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,68 @@ inline ProfilePtr LabAdjustmentProfile()
     return profile;
 }
 
-// A CMYK printer profile of the shared corpus (lut16 tables both ways).
+// A crude printer for checkouts without the corpus: inks multiply the
+// light of three primaries, which give unit Lab roughly; and back, the grey
+// component partly replaced by black. Grids both ways.
+inline int PressToLabNode(const uint16_t in[], uint16_t out[], void*)
+{
+    float ink[4];
+    Words16ToFloats(in, ink, 4);
+    const float paper = 1.0f - 0.85f * ink[3];
+    const float r = (1.0f - 0.9f * ink[0]) * paper;
+    const float g = (1.0f - 0.9f * ink[1]) * paper;
+    const float b = (1.0f - 0.9f * ink[2]) * paper;
+    const float lab[3] = {std::cbrt(0.3f * r + 0.6f * g + 0.1f * b), 0.5f + 0.4f * (r - g),
+                          0.5f + 0.4f * (g - b)};
+    FloatsToWords16(lab, out, 3);
+    return 1;
+}
+
+inline int LabToPressNode(const uint16_t in[], uint16_t out[], void*)
+{
+    float lab[3];
+    Words16ToFloats(in, lab, 3);
+    const float y = lab[0] * lab[0] * lab[0];
+    const float g = y - 0.3f * (lab[1] - 0.5f) / 0.4f + 0.1f * (lab[2] - 0.5f) / 0.4f;
+    const float r = g + (lab[1] - 0.5f) / 0.4f;
+    const float b = g - (lab[2] - 0.5f) / 0.4f;
+    float ink[4] = {1.0f - r, 1.0f - g, 1.0f - b, 0.0f};
+    for (float& v : ink) v = std::clamp(v, 0.0f, 1.0f);
+    ink[3] = 0.6f * std::min({ink[0], ink[1], ink[2]});
+    for (int c = 0; c < 3; ++c) ink[c] = std::clamp(ink[c] - ink[3], 0.0f, 1.0f);
+    FloatsToWords16(ink, out, 4);
+    return 1;
+}
+
+inline PipelinePtr GridTable(uint32_t points, uint32_t inputs, uint32_t outputs,
+                             GridSampler16 sampler)
+{
+    PipelineStage* grid = NewClutStage16(nullptr, points, inputs, outputs, nullptr);
+    EXPECT_TRUE(SampleClut16(grid, sampler, nullptr, 0));
+    PipelinePtr table(NewPipeline(nullptr, inputs, outputs));
+    EXPECT_TRUE(InsertStage(table.get(), StagePosition::Tail, grid));
+    return table;
+}
+
+inline ProfilePtr SyntheticPressProfile()
+{
+    ProfilePtr profile(NewProfileHandle(nullptr));
+    SetProfileVersionNumber(profile.get(), 4.4);
+    SetProfileDeviceClass(profile.get(), ProfileClass::Output);
+    SetProfileColorSpace(profile.get(), SpaceSig::Cmyk);
+    SetProfilePcs(profile.get(), SpaceSig::Lab);
+    EXPECT_TRUE(StoreTag(profile.get(), TagSig::AToB0, GridTable(9, 4, 3, PressToLabNode).get()));
+    EXPECT_TRUE(StoreTag(profile.get(), TagSig::BToA0, GridTable(17, 3, 4, LabToPressNode).get()));
+    return profile;
+}
+
+// A CMYK printer: the shared corpus's (lut16 tables both ways), or the
+// synthetic one where the corpus is absent.
 inline ProfilePtr PressProfile()
 {
-    const std::string path = CorpusDir() + "/icc/real/Coated_FOGRA39_CMYK.icc";
-    const std::vector<uint8_t> bytes = ReadFile(path);
-    EXPECT_FALSE(bytes.empty()) << path;
+    const std::vector<uint8_t> bytes =
+        ReadFile(CorpusDir() + "/icc/real/Coated_FOGRA39_CMYK.icc");
+    if (bytes.empty()) return SyntheticPressProfile();
     return OpenProfileMemory(bytes);
 }
 
