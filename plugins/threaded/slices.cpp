@@ -50,6 +50,18 @@ uint64_t ImageBytesForFormat(uint32_t format, uint32_t pixelsPerLine, uint32_t l
 uint32_t CountSlices(Transform* transform, int32_t maxWorkers, uint32_t pixelsPerLine,
                      uint32_t lineCount, BufferStrides* strides)
 {
+    const uint64_t bytes =
+        ImageBytesForFormat(QueryTransformInputFormat(transform), pixelsPerLine, lineCount,
+                            &strides->LineBytesIn, strides->PlaneBytesIn) +
+        ImageBytesForFormat(QueryTransformOutputFormat(transform), pixelsPerLine, lineCount,
+                            &strides->LineBytesOut, strides->PlaneBytesOut);
+    const uint64_t worth = bytes / BytesPerSlice;
+    // The processor count costs a system call, about ten times a one-pixel
+    // conversion: small calls skip it whenever it cannot change the count
+    // or call for the warning (at most 1 worker never exceeds the
+    // processors).
+    if (worth <= 1 && maxWorkers <= 1) return 1;
+
     const uint32_t processors = CurrentThreadServices()->ProcessorCount();
     int64_t workers = processors;
     if (maxWorkers != -1) {
@@ -59,12 +71,6 @@ uint32_t CountSlices(Transform* transform, int32_t maxWorkers, uint32_t pixelsPe
                         int(processors), int(maxWorkers));
         workers = maxWorkers;
     }
-    const uint64_t bytes =
-        ImageBytesForFormat(QueryTransformInputFormat(transform), pixelsPerLine, lineCount,
-                            &strides->LineBytesIn, strides->PlaneBytesIn) +
-        ImageBytesForFormat(QueryTransformOutputFormat(transform), pixelsPerLine, lineCount,
-                            &strides->LineBytesOut, strides->PlaneBytesOut);
-    const uint64_t worth = bytes / BytesPerSlice;
     if (worth == 0 || workers <= 1) return 1;
     return uint32_t(std::min<uint64_t>(uint64_t(workers), worth));
 }

@@ -147,6 +147,29 @@ TEST(SliceCount, MoreWorkersThanProcessorsAreWarnedAboutAndUsed)
     EXPECT_TRUE(global.empty());
 }
 
+// Row-by-row calls are the common case: they ask the system nothing (the
+// processor count is a system call) unless the asked worker count could
+// exceed the processors and must be warned about.
+TEST(SliceCount, SmallCallsAskForTheProcessorsOnlyToWarn)
+{
+    ProfilePtr srgb = SrgbProfile();
+    TransformPtr t(NewTwoProfileTransform(srgb.get(), Rgb8, srgb.get(), Rgb8, 1, 0));
+    ASSERT_TRUE(t);
+    Machine machine;
+    MachineScope scope(machine);
+    ReportCollector global(nullptr);
+    for (const int32_t workers : {-1, 0, 1}) {
+        BufferStrides row{0, 0, 2048, 2048};
+        EXPECT_EQ(CountSlices(t.get(), workers, 2048, 1, &row), 1u);
+    }
+    EXPECT_EQ(machine.ProcessorQueries, 0);
+
+    BufferStrides row{0, 0, 2048, 2048};
+    EXPECT_EQ(CountSlices(t.get(), 16, 2048, 1, &row), 1u);
+    EXPECT_EQ(machine.ProcessorQueries, 1);
+    EXPECT_TRUE(global.contains("too many threads"));
+}
+
 // A slice as offsets from the start of the whole call's buffers.
 struct ExpectedSlice {
     uint64_t InputOffset;

@@ -21,6 +21,7 @@ struct Machine {
     uint32_t Processors = 8;
     std::vector<int> FailingStarts;
     bool FailJoins = false;
+    std::atomic<int> ProcessorQueries{0};
     std::atomic<int> StartAttempts{0};
     std::atomic<int> Started{0};
     std::atomic<int> Joined{0};
@@ -35,7 +36,11 @@ struct Machine {
 
     static inline Machine* Active = nullptr;
 
-    static uint32_t ProcessorCount() { return Active->Processors; }
+    static uint32_t ProcessorCount()
+    {
+        ++Active->ProcessorQueries;
+        return Active->Processors;
+    }
     static bool StartThread(std::thread* thread, void (*routine)(void*), void* argument)
     {
         Machine& m = *Active;
