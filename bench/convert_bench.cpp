@@ -1,0 +1,414 @@
+// Whole JPEG files through the program's conversion road: a 24-megapixel
+// untagged sRGB photograph (the sample test chart at 6000 x 4000) decoded,
+// transformed and encoded again, to the CMYK press behind "*swop" and to
+// the Adobe-like RGB behind "*argb", with "favor_speed" 0, 1 and 2.
+//
+//  - File: one job through processJob on the calling thread, as a task of
+//    the pool runs it; megapixels per second of the whole job.
+//  - Phases: the converter's row loop done again here with a clock around
+//    each library call, so that the time splits into making the transform,
+//    decoding, transforming and encoding; each phase's share of the whole.
+//  - Batch16: sixteen such files as sixteen tasks on Qt's global thread
+//    pool, as the program queues a dropped folder; megapixels per second of
+//    the batch.
+//
+// Wall-clock time throughout: the pool and the threaded plug-in work on
+// other threads than the one that is timed.
+#include "sample_jpeg.h"
+
+#include "convert/jobmodel.h"
+#include "convert/jpeg_markers.h"
+#include "convert/jpeg_quality.h"
+#include "convert/jpeg_setup.h"
+#include "convert/outputformat.h"
+#include "convert/policy.h"
+#include "convert/profiles.h"
+#include "convert/profilesettings.h"
+#include "convert/settings.h"
+#include "convert/startup.h"
+#include "convert/worker.h"
+
+#include "engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cms;
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = double(kWidth) * kHeight / 1e6;
+constexpr int kBatch = 16;
+constexpr int kQuality = 92;
+
+const char* const kOutputs[] = {"*swop", "*argb"};
+
+// The source files and the settings file, made once.
+struct Workspace {
+    QTemporaryDir dir;
+    QString source;
+    std::vector<QString> batch;
+    std::unique_ptr<QSettings> settings;
+    QByteArray sourceBytes;
+};
+
+Workspace* workspace()
+{
+    static Workspace* w = [] {
+        auto* made = new Workspace;
+        std::string error;
+        const std::vector<uint8_t> jpeg = sample::chartJpeg(kWidth, kHeight, kQuality, &error);
+        if (jpeg.empty() || !made->dir.isValid()) {
+            std::fprintf(stderr, "convert_bench: no sample: %s\n", error.c_str());
+            std::exit(1);
+        }
+        made->sourceBytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                       qsizetype(jpeg.size()));
+        auto write = [&](const QString& path) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(made->sourceBytes) != made->sourceBytes.size()) {
+                std::fprintf(stderr, "convert_bench: cannot write %s\n", qPrintable(path));
+                std::exit(1);
+            }
+        };
+        made->source = made->dir.filePath(QStringLiteral("in/photo.jpg"));
+        QDir().mkpath(made->dir.filePath(QStringLiteral("in")));
+        write(made->source);
+        for (int i = 0; i < kBatch; ++i) {
+            made->batch.push_back(made->dir.filePath(QStringLiteral("in/photo%1.jpg").arg(i)));
+            write(made->batch.back());
+        }
+        made->settings = std::make_unique<QSettings>(
+            made->dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        resetToDefaults(made->settings.get(), made->dir.filePath(QStringLiteral("icc")));
+        return made;
+    }();
+    return w;
+}
+
+// Writes the output profile and the speed setting where every task reads
+// them: the settings file.
+QSettings* configure(const char* output, int favorSpeed)
+{
+    QSettings* settings = workspace()->settings.get();
+    settings->setValue(QStringLiteral("icc/output_prf"), QString::fromLatin1(output));
+    settings->setValue(QStringLiteral("favor_speed"), favorSpeed);
+    settings->sync();
+    return settings;
+}
+
+QString destinationOf(const QString& source)
+{
+    return workspace()->dir.filePath(QStringLiteral("out/") + QFileInfo(source).fileName());
+}
+
+void label(benchmark::State& state)
+{
+    state.SetLabel(std::string(kOutputs[state.range(0)]) + " favor_speed " +
+                   std::to_string(state.range(1)));
+}
+
+void File(benchmark::State& state)
+{
+    QSettings* settings = configure(kOutputs[state.range(0)], int(state.range(1)));
+    const QString source = workspace()->source;
+    TransformJobStateModel model;
+    for (auto _ : state) {
+        auto job = model.addJob(source, destinationOf(source), false);
+        processJob(job, settings);
+        if (job->status() != JobStatus::Done) {
+            state.SkipWithError(qPrintable(job->message()));
+            break;
+        }
+    }
+    label(state);
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Batch16(benchmark::State& state)
+{
+    QSettings* settings = configure(kOutputs[state.range(0)], int(state.range(1)));
+    TransformJobStateModel model;
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<TransformJobState>> jobs;
+        std::vector<QFuture<void>> tasks;
+        for (const QString& source : workspace()->batch) {
+            jobs.push_back(model.addJob(source, destinationOf(source), false));
+            tasks.push_back(QtConcurrent::run(QThreadPool::globalInstance(), processJob,
+                                              jobs.back(), settings));
+        }
+        for (QFuture<void>& task : tasks)
+            task.waitForFinished();
+        for (const auto& job : jobs) {
+            if (job->status() != JobStatus::Done) {
+                state.SkipWithError(qPrintable(job->message()));
+                break;
+            }
+        }
+    }
+    label(state);
+    state.counters["MP/s"] = benchmark::Counter(kMegapixels * kBatch,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The phases: the converter's loop (jpeg.cpp) with a clock around each call.
+using Clock = std::chrono::steady_clock;
+
+struct PhaseTimes {
+    double link = 0;  // making the transform
+    double decode = 0;
+    double transform = 0;
+    double encode = 0;
+};
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Plain data only between the library's jump points and its calls, as in
+// the converter: the jump skips destructors.
+struct PhaseRun {
+    JpegErrorManager errors;
+    jpeg_decompress_struct decoder;
+    jpeg_compress_struct encoder;
+    const unsigned char* source;
+    unsigned long sourceSize;
+    uint32_t inputFormat;
+    uint32_t outputFormat;
+    int favorSpeed;
+    const uint8_t* profile;
+    size_t profileSize;
+    unsigned char* encoded;
+    unsigned long encodedSize;
+    Transform* transform;
+    JSAMPLE* inputRow;
+    JSAMPLE* outputRow;
+    PhaseTimes* times;
+};
+
+bool readHeaderBody(PhaseRun* r)
+{
+    const Clock::time_point start = Clock::now();
+    jpeg_create_decompress(&r->decoder);
+    jpeg_mem_src(&r->decoder, r->source, r->sourceSize);
+    for (int app = 0; app < 16; ++app)
+        jpeg_save_markers(&r->decoder, JPEG_APP0 + app, 0xFFFF);
+    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK)
+        return false;
+    r->inputFormat = jpegPixelType(&r->decoder);
+    r->times->decode += seconds(start, Clock::now());
+    return r->inputFormat != 0;
+}
+
+bool readHeader(PhaseRun* r)
+{
+    if (setjmp(r->errors.jump))
+        return false;
+    return readHeaderBody(r);
+}
+
+bool convertRowsBody(PhaseRun* r)
+{
+    PhaseTimes* t = r->times;
+    Clock::time_point start = Clock::now();
+    jpeg_create_compress(&r->encoder);
+    jpeg_mem_dest(&r->encoder, &r->encoded, &r->encodedSize);
+    jpeg_copy_critical_parameters(&r->decoder, &r->encoder);
+    const bool accurate = r->favorSpeed == 0;
+    const J_DCT_METHOD dct = accurate ? JDCT_FLOAT : JDCT_IFAST;
+    r->decoder.dct_method = dct;
+    r->decoder.do_fancy_upsampling = accurate;
+    r->decoder.do_block_smoothing = accurate;
+    int quality = estimateJpegQuality(&r->decoder);
+    if (quality == 0)
+        quality = recompressQuality(12);
+    quality = std::min(quality, 100);
+    JpegColorSetup setup;
+    if (!jpegColorSetup(r->outputFormat, &setup))
+        return false;
+    r->encoder.in_color_space = setup.given;
+    r->encoder.input_components = setup.components;
+    jpeg_set_defaults(&r->encoder);
+    jpeg_set_colorspace(&r->encoder, setup.stored);
+    jpeg_set_quality(&r->encoder, quality, TRUE);
+    if (quality >= 70) {
+        for (int i = 0; i < r->encoder.num_components; ++i) {
+            r->encoder.comp_info[i].h_samp_factor = 1;
+            r->encoder.comp_info[i].v_samp_factor = 1;
+        }
+    }
+    r->encoder.write_JFIF_header = TRUE;
+    r->encoder.write_Adobe_marker = TRUE;
+    r->encoder.dct_method = dct;
+    Clock::time_point now = Clock::now();
+    t->encode += seconds(start, now);
+
+    start = now;
+    jpeg_start_decompress(&r->decoder);
+    now = Clock::now();
+    t->decode += seconds(start, now);
+    start = now;
+    jpeg_start_compress(&r->encoder, TRUE);
+    if (!writeIccMarkers(&r->encoder, r->profile, r->profileSize))
+        return false;
+    copyMarkers(&r->decoder, &r->encoder);
+    const JDIMENSION width = r->decoder.output_width;
+    r->inputRow = static_cast<JSAMPLE*>(
+        std::malloc(size_t(width) * size_t(r->decoder.output_components)));
+    r->outputRow = static_cast<JSAMPLE*>(std::malloc(size_t(width) * size_t(setup.components)));
+    if (!r->inputRow || !r->outputRow)
+        return false;
+    t->encode += seconds(start, Clock::now());
+
+    JSAMPROW in = r->inputRow;
+    JSAMPROW out = r->outputRow;
+    while (r->decoder.output_scanline < r->decoder.output_height) {
+        const Clock::time_point a = Clock::now();
+        if (jpeg_read_scanlines(&r->decoder, &in, 1) != 1)
+            return false;
+        const Clock::time_point b = Clock::now();
+        ApplyTransform(r->transform, in, out, width);
+        const Clock::time_point c = Clock::now();
+        jpeg_write_scanlines(&r->encoder, &out, 1);
+        const Clock::time_point d = Clock::now();
+        t->decode += seconds(a, b);
+        t->transform += seconds(b, c);
+        t->encode += seconds(c, d);
+    }
+    start = Clock::now();
+    jpeg_finish_decompress(&r->decoder);
+    now = Clock::now();
+    t->decode += seconds(start, now);
+    jpeg_finish_compress(&r->encoder);
+    t->encode += seconds(now, Clock::now());
+    return true;
+}
+
+bool convertRows(PhaseRun* r)
+{
+    if (setjmp(r->errors.jump))
+        return false;
+    return convertRowsBody(r);
+}
+
+// The profiles and the transform, made as the converter makes them.
+bool link(PhaseRun* r, QSettings* settings, const QString& output, QByteArray* profileBytes)
+{
+    const Clock::time_point start = Clock::now();
+    SharedProfile outputProfile = openOutputProfileCached(output);
+    if (!outputProfile)
+        return false;
+    ProfileHandle* input = defaultInputProfile(settings, int(FormatColorSpace(r->inputFormat)));
+    if (!input)
+        return false;
+    r->outputFormat = outputPixelFormat(outputProfile.get(), r->inputFormat, -1);
+    if (FormatColorSpace(r->outputFormat) == PixelSpace::Cmyk)
+        r->outputFormat |= PixelFormat::Inverted;
+    r->transform =
+        createTransform(settings, input, r->inputFormat, outputProfile.get(), r->outputFormat);
+    if (!r->transform || !embeddedProfileBytes(settings, output, *profileBytes))
+        return false;
+    r->profile = reinterpret_cast<const uint8_t*>(profileBytes->constData());
+    r->profileSize = size_t(profileBytes->size());
+    r->times->link += seconds(start, Clock::now());
+    return true;
+}
+
+void Phases(benchmark::State& state)
+{
+    const char* output = kOutputs[state.range(0)];
+    const int favorSpeed = int(state.range(1));
+    QSettings* settings = configure(output, favorSpeed);
+    const QByteArray& source = workspace()->sourceBytes;
+    PhaseTimes total;
+    for (auto _ : state) {
+        PhaseRun r{};
+        initJpegErrorManager(&r.errors);
+        r.decoder.err = &r.errors.base;
+        r.encoder.err = &r.errors.base;
+        r.source = reinterpret_cast<const unsigned char*>(source.constData());
+        r.sourceSize = static_cast<unsigned long>(source.size());
+        r.favorSpeed = favorSpeed;
+        r.times = &total;
+        QByteArray profileBytes;
+        const bool ok = readHeader(&r) &&
+                        link(&r, settings, QString::fromLatin1(output), &profileBytes) &&
+                        convertRows(&r);
+        std::free(r.inputRow);
+        std::free(r.outputRow);
+        jpeg_destroy_decompress(&r.decoder);
+        jpeg_destroy_compress(&r.encoder);
+        std::free(r.encoded);
+        FreeTransform(r.transform);
+        if (!ok) {
+            state.SkipWithError(r.errors.message[0] ? r.errors.message : "conversion failed");
+            break;
+        }
+    }
+    label(state);
+    const double sum = total.link + total.decode + total.transform + total.encode;
+    const double n = double(state.iterations());
+    if (sum > 0 && n > 0) {
+        state.counters["link_ms"] = total.link / n * 1e3;
+        state.counters["decode_ms"] = total.decode / n * 1e3;
+        state.counters["transform_ms"] = total.transform / n * 1e3;
+        state.counters["encode_ms"] = total.encode / n * 1e3;
+        state.counters["decode%"] = total.decode / sum * 100;
+        state.counters["transform%"] = total.transform / sum * 100;
+        state.counters["encode%"] = total.encode / sum * 100;
+        state.counters["MP/s"] =
+            benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+    }
+}
+
+void Arguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"out", "favor_speed"});
+    for (int output = 0; output < 2; ++output)
+        for (int favorSpeed = 0; favorSpeed <= 2; ++favorSpeed)
+            b->Args({output, favorSpeed});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(File)->Apply(Arguments)->MinTime(2.0);
+BENCHMARK(Phases)->Apply(Arguments)->MinTime(2.0);
+BENCHMARK(Batch16)->Apply(Arguments)->MinTime(4.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!startConversionSupport()) {
+        std::fprintf(stderr, "convert_bench: the colour set-up failed\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    stopConversionSupport();
+    return 0;
+}
