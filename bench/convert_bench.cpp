@@ -26,6 +26,7 @@
 #include "convert/profilesettings.h"
 #include "convert/settings.h"
 #include "convert/startup.h"
+#include "convert/queue.h"
 #include "convert/worker.h"
 
 #include "engine.h"
@@ -39,7 +40,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -154,8 +154,7 @@ void Batch16(benchmark::State& state)
         std::vector<QFuture<void>> tasks;
         for (const QString& source : workspace()->batch) {
             jobs.push_back(model.addJob(source, destinationOf(source), false));
-            tasks.push_back(QtConcurrent::run(QThreadPool::globalInstance(), processJob,
-                                              jobs.back(), settings));
+            tasks.push_back(queueJob(QThreadPool::globalInstance(), jobs.back(), settings));
         }
         for (QFuture<void>& task : tasks)
             task.waitForFinished();

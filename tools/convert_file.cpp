@@ -7,6 +7,7 @@
 #include "convert/jobmodel.h"
 #include "convert/settings.h"
 #include "convert/startup.h"
+#include "convert/queue.h"
 #include "convert/worker.h"
 #include "platform/colorfolder.h"
 
@@ -20,7 +21,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #ifdef _WIN32
 #include <io.h>
@@ -331,8 +331,7 @@ int main(int argc, char** argv)
         tasks.push_back({model.addJob(path, destination, false), {}, false});
         if (!parser.isSet(callingThreadOption))
             tasks.back().future =
-                QtConcurrent::run(QThreadPool::globalInstance(), processJob, tasks.back().job,
-                                  settings.get());
+                queueJob(QThreadPool::globalInstance(), tasks.back().job, settings.get());
     }
 
     if (parser.isSet(callingThreadOption)) {

@@ -1,22 +1,21 @@
 #include "hold.h"
 
 std::atomic<bool> queueOnHold{false};
-QMutex queueHoldMutex;
-QWaitCondition queueHoldCondition;
+std::mutex queueHoldMutex;
+std::condition_variable queueHoldCondition;
 
 void waitWhileOnHold()
 {
-    QMutexLocker lock(&queueHoldMutex);
+    std::unique_lock lock(queueHoldMutex);
     // A resume that is at once followed by a new pause must not let a woken
     // task run on.
-    while (queueOnHold.load())
-        queueHoldCondition.wait(&queueHoldMutex);
+    queueHoldCondition.wait(lock, [] { return !queueOnHold.load(); });
 }
 
 void setQueueOnHold(bool onHold)
 {
-    QMutexLocker lock(&queueHoldMutex);
+    std::lock_guard lock(queueHoldMutex);
     queueOnHold.store(onHold);
     if (!onHold)
-        queueHoldCondition.wakeAll();
+        queueHoldCondition.notify_all();
 }

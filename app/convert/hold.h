@@ -3,16 +3,18 @@
 // The hold gate: while processing is paused, every task waits here, before its
 // converter and at each progress report.
 
-#include <QMutex>
-#include <QWaitCondition>
-
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // Written under queueHoldMutex; the job list's delegate reads the flag without
-// the lock to paint.
+// the lock to paint. The lock and the condition are the standard library's:
+// their waits go through the system's threads library, where the race
+// detector of the test builds sees them (Qt's own wait condition releases
+// its lock out of the detector's sight).
 extern std::atomic<bool> queueOnHold;
-extern QMutex queueHoldMutex;
-extern QWaitCondition queueHoldCondition;
+extern std::mutex queueHoldMutex;
+extern std::condition_variable queueHoldCondition;
 
 // Blocks while processing is on hold.
 void waitWhileOnHold();

@@ -4,6 +4,7 @@
 #include "convert/jobmodel.h"
 #include "convert/settings.h"
 #include "support.h"
+#include "convert/queue.h"
 #include "convert/worker.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ protected:
             const QString source = dir.filePath(QStringLiteral("in/%1.png").arg(i));
             writeFile(source, kPng);
             jobs.push_back(model.addJob(source, dir.filePath(QStringLiteral("out/%1.png").arg(i)), false));
-            (void)QtConcurrent::run(QThreadPool::globalInstance(), processJob, jobs.back(), settings.get());
+            (void)queueJob(QThreadPool::globalInstance(), jobs.back(), settings.get());
         }
         return jobs;
     }
@@ -198,7 +198,7 @@ TEST_F(JobPool, PauseAllPolicyHoldsTheOtherTasks)
     writeFile(source, kJpeg);
     auto corrupt = model.addJob(source, dir.filePath(QStringLiteral("out/corrupt.jpg")), false);
     QThreadPool own;
-    (void)QtConcurrent::run(&own, processJob, corrupt, settings.get());
+    (void)queueJob(&own, corrupt, settings.get());
     ASSERT_TRUE(waitWithTotals([&] { return window.calls.load() == 1; }));
     own.waitForDone();
     EXPECT_EQ(corrupt->status(), JobStatus::Failed);

@@ -1,6 +1,7 @@
 #include "convert/jobmodel.h"
 #include "convert/settings.h"
 #include "support.h"
+#include "convert/queue.h"
 #include "convert/worker.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -164,12 +165,12 @@ int apptest::runResetMarkerChild(int argc, char** argv)
     registerConverter(FileFormat::Png, busyConverter);
     TransformJobStateModel model;
     auto busyJob = model.addJob(busy, out + QStringLiteral("/busy.png"), false);
-    (void)QtConcurrent::run(processJob, busyJob, &settings);
+    (void)queueJob(QThreadPool::globalInstance(), busyJob, &settings);
     if (!busyStarted.tryAcquire(1, 30000))
         std::_Exit(5);
 
     auto markerJob = model.addJob(marker, out + QLatin1Char('/') + kMarkerName, true);
-    QtConcurrent::run(processJob, markerJob, &settings).waitForFinished();
+    queueJob(QThreadPool::globalInstance(), markerJob, &settings).waitForFinished();
     // The marker was not honoured.
     std::_Exit(6);
 }

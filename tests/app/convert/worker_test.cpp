@@ -1,16 +1,19 @@
 #include "convert/jobmodel.h"
 #include "convert/settings.h"
 #include "support.h"
+#include "convert/queue.h"
 #include "convert/worker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -345,7 +348,7 @@ TEST_F(Worker, SameSourceAndDestinationFailsEvenWhileOnHold)
     writeFile(source, kPng);
     auto job = addJob(source, source);
     setQueueOnHold(true);
-    QFuture<void> task = QtConcurrent::run(processJob, job, settings.get());
+    QFuture<void> task = queueJob(QThreadPool::globalInstance(), job, settings.get());
     const bool finished = apptest::waitUntil([&] { return task.isFinished(); }, 10000);
     setQueueOnHold(false);
     task.waitForFinished();
@@ -384,7 +387,7 @@ TEST_F(Worker, JobRemovedWhileHeldDoesNothingOnResume)
     TransformJobState* row = job.get();
 
     setQueueOnHold(true);
-    QFuture<void> task = QtConcurrent::run(processJob, std::move(job), settings.get());
+    QFuture<void> task = queueJob(QThreadPool::globalInstance(), std::move(job), settings.get());
     // Detection is done before the gate.
     ASSERT_TRUE(apptest::waitUntil([&] { return row->formatId() == static_cast<int>(FileFormat::Png); }));
     row->markCancelled();
@@ -403,13 +406,12 @@ TEST_F(Worker, ProgressReportWaitsWhileOnHold)
 {
     auto job = addJob(path(QStringLiteral("in/a.png")), path(QStringLiteral("out/a.png")));
     setQueueOnHold(true);
-    QFuture<void> task = QtConcurrent::run([job] { job->setProgress(30); });
-    QThread::msleep(100);
-    EXPECT_FALSE(task.isFinished());
+    std::future<void> task = std::async(std::launch::async, [job] { job->setProgress(30); });
+    EXPECT_EQ(task.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     EXPECT_EQ(job->status(), JobStatus::Queued);
     EXPECT_EQ(job->progress(), 0);
     setQueueOnHold(false);
-    task.waitForFinished();
+    task.wait();
     EXPECT_EQ(job->status(), JobStatus::Running);
     EXPECT_EQ(job->progress(), 30);
 }
@@ -419,17 +421,17 @@ TEST_F(Worker, ProgressReportWaitsWhileOnHold)
 TEST_F(Worker, ResumeFollowedAtOnceByAPauseKeepsTasksWaiting)
 {
     setQueueOnHold(true);
-    QFuture<void> task = QtConcurrent::run([] { waitWhileOnHold(); });
+    std::future<void> task = std::async(std::launch::async, [] { waitWhileOnHold(); });
     for (int round = 0; round < 20; ++round) {
         QThread::msleep(5);
-        QMutexLocker lock(&queueHoldMutex);
+        std::lock_guard lock(queueHoldMutex);
         queueOnHold.store(false);
-        queueHoldCondition.wakeAll();
+        queueHoldCondition.notify_all();
         queueOnHold.store(true);
     }
-    EXPECT_FALSE(apptest::waitUntil([&] { return task.isFinished(); }, 200));
+    EXPECT_EQ(task.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     setQueueOnHold(false);
-    task.waitForFinished();
+    task.wait();
 }
 
 TEST(OpenFile, WritesAndReadsBackNamesOutsideAscii)
