@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <iterator>
 
 namespace {
@@ -46,7 +48,8 @@ static_assert(kTableSize == static_cast<int>(FileFormat::Control) + 1);
 
 // True when writing destination would overwrite source: the same path, or,
 // when the destination exists, the same file reached another way (a
-// destination folder that links to the source folder).
+// destination folder that links to the source folder, a hard link, a bind
+// mount: opening the destination for writing would empty the source).
 bool sameFile(const QString& source, const QString& destination)
 {
     if (source == destination)
@@ -55,7 +58,14 @@ bool sameFile(const QString& source, const QString& destination)
     if (!target.exists())
         return false;
     const QString canonical = QFileInfo(source).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == target.canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == target.canonicalFilePath())
+        return true;
+    std::error_code error;
+    const bool equivalent =
+        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(source).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(destination).toStdString()),
+                                    error);
+    return !error && equivalent;
 }
 
 bool liesInFolder(const QString& path, const QString& folder)

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -66,6 +68,17 @@ bool corruptJpegConverter(QSettings* settings, TransformJobState* job)
     const QString destination = QDir::fromNativeSeparators(job->destination());
     return handleUnhandledFile(job, JobError::FileCorrupted, source, settings, QStringLiteral("jpeg/unhandled"),
                                source, destination);
+}
+
+// A second name for the same file in another folder: no path comparison can
+// tell that writing it would empty the source.
+void makeHardLink(const QString& target, const QString& link)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+    std::error_code error;
+    std::filesystem::create_hard_link(QFile::encodeName(target).toStdString(),
+                                      QFile::encodeName(link).toStdString(), error);
+    ASSERT_FALSE(error) << error.message();
 }
 
 class Worker : public ::testing::Test {
@@ -151,8 +164,10 @@ TEST_F(Worker, UnrecognisedFileOntoItselfSurvives)
     const QString source = path(QStringLiteral("in/data.dat"));
     writeFile(source, kUnknown);
     ASSERT_TRUE(QFile::link(path(QStringLiteral("in")), path(QStringLiteral("linked"))));
+    const QString hardLink = path(QStringLiteral("out/data.dat"));
+    makeHardLink(source, hardLink);
 
-    for (const QString& destination : {source, path(QStringLiteral("linked/data.dat"))}) {
+    for (const QString& destination : {source, path(QStringLiteral("linked/data.dat")), hardLink}) {
         SCOPED_TRACE(destination.toStdString());
         for (bool erase : {false, true}) {
             auto job = addJob(source, destination, erase);
@@ -219,7 +234,9 @@ TEST_F(Worker, PolicyCopyNeverOverwritesTheSource)
     const QString source = path(QStringLiteral("in/photo.jpg"));
     writeFile(source, kJpeg);
     ASSERT_TRUE(QFile::link(path(QStringLiteral("in")), path(QStringLiteral("linked"))));
-    for (const QString& destination : {source, path(QStringLiteral("linked/photo.jpg"))}) {
+    const QString hardLink = path(QStringLiteral("out/photo.jpg"));
+    makeHardLink(source, hardLink);
+    for (const QString& destination : {source, path(QStringLiteral("linked/photo.jpg")), hardLink}) {
         SCOPED_TRACE(destination.toStdString());
         auto job = addJob(source, destination);
         EXPECT_FALSE(handleUnhandledFile(job.get(), JobError::FileCorrupted, source, settings.get(),
