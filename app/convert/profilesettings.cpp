@@ -122,7 +122,7 @@ bool embeddedProfileBytes(const QSettings* settings, const QString& name, QByteA
         // The embedded profile then describes the converted pixels as input
         // data: nothing maps to them any more.
         for (uint32_t tag : {TagSig::BToA0, TagSig::BToA1, TagSig::BToA2, TagSig::BToD0,
-                             TagSig::BToD1, TagSig::BToD2, TagSig::Gamut})
+                             TagSig::BToD1, TagSig::BToD2, TagSig::BToD3, TagSig::Gamut})
             if (HasTag(profile, tag))
                 StoreTag(profile, tag, nullptr);
         SetProfileDeviceClass(profile, ProfileClass::Input);

@@ -184,6 +184,46 @@ TEST_F(ProfileSettings, EmbeddedOutputProfileTrimmedToAnInputProfile)
     }
 }
 
+// A press whose PCS-to-device side also has float tables, one per intent
+// and the absolute one (B2D3), which the engine reads for the absolute
+// intent: once trimmed to an input profile none of them is left to map
+// colours into the converted pixels.
+TEST_F(ProfileSettings, EmbeddedInputProfileKeepsNoFloatTableTowardsTheDevice)
+{
+    const uint32_t floatTowardsDevice[] = {TagSig::BToD0, TagSig::BToD1, TagSig::BToD2,
+                                           TagSig::BToD3};
+    ProfileHandle* press = openProfile(QStringLiteral("*swop"));
+    ASSERT_NE(press, nullptr);
+    ColorPipeline* table = NewPipeline(nullptr, 3, 4);
+    PipelineStage* grid = NewClutStageFloat(nullptr, 2, 3, 4, nullptr);
+    ASSERT_TRUE(table && grid && InsertStage(table, StagePosition::Tail, grid));
+    for (uint32_t tag : floatTowardsDevice)
+        EXPECT_TRUE(StoreTag(press, tag, table)) << tag;
+    DestroyPipeline(table);
+    const QString path = folder.filePath(QStringLiteral("float-press.icc"));
+    saveProfile(press, path);
+    {
+        ProfilePtr saved(openProfileFile(path));
+        ASSERT_NE(saved, nullptr);
+        for (uint32_t tag : floatTowardsDevice)
+            ASSERT_TRUE(HasTag(saved.get(), tag)) << tag;
+        EXPECT_TRUE(CanUseIntent(saved.get(), RenderingIntent::AbsoluteColorimetric,
+                                 IntentDirection::Output));
+    }
+
+    settings.get()->setValue(QStringLiteral("convert_to_input"), true);
+    QByteArray bytes;
+    ASSERT_TRUE(embeddedProfileBytes(settings.get(), path, bytes));
+    ProfilePtr embedded(OpenProfileFromMemory(bytes.constData(), uint32_t(bytes.size())));
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(GetProfileDeviceClass(embedded.get()), ProfileClass::Input);
+    for (uint32_t tag : floatTowardsDevice)
+        EXPECT_FALSE(HasTag(embedded.get(), tag)) << tag;
+    EXPECT_FALSE(CanUseIntent(embedded.get(), RenderingIntent::AbsoluteColorimetric,
+                              IntentDirection::Output));
+    EXPECT_TRUE(HasTag(embedded.get(), TagSig::AToB0));
+}
+
 TEST_F(ProfileSettings, DeviceLinkIsNeverEmbedded)
 {
     const QString link = folder.filePath(QStringLiteral("limit.icc"));
