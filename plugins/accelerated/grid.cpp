@@ -78,13 +78,23 @@ bool IsResponseDegenerate(const uint16_t table[], uint32_t entries)
 
 enum class Scaling { None, Ink, Lab, Refused };
 
+// The stock formatters keep Lab numbers only in float buffers stored in
+// order with the extras last; reversed or extra-first Lab buffers hold the
+// unit values, which the Lab grid and the Lab scaling would misread.
+bool HasLabNumberLayout(uint32_t format)
+{
+    return (format & (PixelFormat::Reverse | PixelFormat::ExtraFirst)) == 0;
+}
+
 Scaling OutputScalingOf(uint32_t outputFormat, uint32_t outputs)
 {
     switch (FormatColorSpace(outputFormat)) {
     case PixelSpace::Gray:
     case PixelSpace::Rgb: return Scaling::None;
     case PixelSpace::Cmyk: return outputs == 4 ? Scaling::Ink : Scaling::Refused;
-    case PixelSpace::Lab: return outputs == 3 ? Scaling::Lab : Scaling::Refused;
+    case PixelSpace::Lab:
+        return outputs == 3 && HasLabNumberLayout(outputFormat) ? Scaling::Lab
+                                                                : Scaling::Refused;
     default: return Scaling::Refused;
     }
 }
@@ -344,9 +354,11 @@ bool TryBytePrelinearisedClut(TransformWorker* worker, void** pluginData,
     if (!response) return false;
     ToneCurve* prelinear[3] = {};
     bool ok = NeutralResponse(source, response);
+    // A response that turns back has no inverse: the grid behind it would
+    // be sampled at the wrong colours.
     for (uint32_t c = 0; ok && c < 3; ++c) {
         prelinear[c] = BuildCurveFromTable16(context, ResponseEntries, response[c]);
-        ok = prelinear[c] != nullptr;
+        ok = prelinear[c] != nullptr && IsCurveMonotonic(prelinear[c]);
     }
     ContextFree(context, response);
 
@@ -451,7 +463,7 @@ bool TryFloatLabClut(TransformWorker* worker, void** pluginData, PluginDataFree*
     const uint32_t in = *inputFormat;
     const uint32_t out = *outputFormat;
     if (!IsFloat32Format(in) || !IsFloat32Format(out)) return false;
-    if (FormatColorSpace(in) != PixelSpace::Lab) return false;
+    if (FormatColorSpace(in) != PixelSpace::Lab || !HasLabNumberLayout(in)) return false;
     if (!ChannelsAre(*pipeline, in, out, 3) || KeepsCurves(*flags)) return false;
     const Scaling scaling = OutputScalingOf(out, GetPipelineOutputChannels(*pipeline));
     if (scaling == Scaling::Refused) return false;

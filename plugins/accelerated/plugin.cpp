@@ -58,6 +58,14 @@ bool IsLabEncodedFormat(uint32_t format)
            FormatColorSpace(format) == PixelSpace::LabV2;
 }
 
+// The stock integer planar formatters leave the planes of an extra-first
+// format without extras in storage order, where the frame would rotate them.
+bool IsUnrotatedPlanarFormat(uint32_t format)
+{
+    return !IsFloatFormat(format) && HasLayoutBit(format, PixelFormat::Planar) &&
+           HasLayoutBit(format, PixelFormat::ExtraFirst) && FormatExtra(format) == 0;
+}
+
 }  // namespace
 
 PluginHeader* GetAcceleratedTransformsPlugin()
@@ -105,6 +113,13 @@ bool AcceleratedTransformFactory(TransformWorker* worker, void** pluginData,
     // channel, and copies only the first.
     if (FormatExtra(in) > 1 || FormatExtra(out) > 1) return false;
     if (IsLabEncodedFormat(in) || IsLabEncodedFormat(out)) return false;
+    // The float workers read and write samples in native byte order, and no
+    // fast worker carries the dithered remainders from pixel to pixel.
+    if ((IsFloatFormat(in) && HasLayoutBit(in, PixelFormat::SwapBytes)) ||
+        (IsFloatFormat(out) && HasLayoutBit(out, PixelFormat::SwapBytes)))
+        return false;
+    if (HasLayoutBit(out, PixelFormat::Dithered)) return false;
+    if (IsUnrotatedPlanarFormat(in) || IsUnrotatedPlanarFormat(out)) return false;
     if (FormatChannels(in) != GetPipelineInputChannels(*pipeline) ||
         FormatChannels(out) != GetPipelineOutputChannels(*pipeline))
         return false;

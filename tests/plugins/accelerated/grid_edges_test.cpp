@@ -430,6 +430,64 @@ TEST(GridEdges, ByteRgbToCmykIsLeftToTheStockRoad)
     }
 }
 
+// Reversed and extra-first float Lab buffers hold unit values in the stock
+// formatters, not Lab numbers: a fast worker must give what they give.
+TEST(GridEdges, FloatLabOutOfStorageOrderAgreesWithTheStockRoad)
+{
+    AcceleratedContext fast;
+    ScopedContext stock;
+    constexpr uint32_t Reversed = LabFloat | PixelFormat::Reverse;
+    constexpr uint32_t AlphaFirst = LabFloat | PixelFormat::Extra(1) | PixelFormat::ExtraFirst;
+    struct Case {
+        const char* Name;
+        std::vector<G> Chain;
+        uint32_t Input, Output;
+    };
+    const Case cases[] = {
+        {"reversed Lab output", {G::Srgb, G::LabAdjustment, G::Lab}, RgbFloat, Reversed},
+        {"reversed Lab input", {G::Lab, G::AdobeLike}, Reversed, RgbFloat},
+        {"extra-first Lab input", {G::Lab, G::AdobeLike}, AlphaFirst,
+         RgbFloat | PixelFormat::Extra(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TransformPtr t = ChainTransform(fast, c.Chain, c.Input, c.Output);
+        TransformPtr reference = ChainTransform(stock, c.Chain, c.Input, c.Output);
+        ASSERT_TRUE(t && reference);
+        const size_t in = FormatChannels(c.Input) + FormatExtra(c.Input);
+        const size_t out = FormatChannels(c.Output) + FormatExtra(c.Output);
+        const size_t pixels = 2000;
+        // Unit values: what these layouts hold.
+        const std::vector<float> input = RandomFloats(in, pixels, 0.0f, 1.0f);
+        std::vector<float> got(pixels * out), want(pixels * out);
+        ApplyTransform(t.get(), input.data(), got.data(), uint32_t(pixels));
+        ApplyTransform(reference.get(), input.data(), want.data(), uint32_t(pixels));
+        EXPECT_LE(MaxDifference(got, want), 1e-3);
+    }
+}
+
+// A colour-spinning profile whose grey axis folds back (the corpus's
+// Upper_Left) must not be prelinearised through that axis: the 8-bit
+// transform stays within a step of the stock road.
+TEST(GridEdges, ByteTransformOfAFoldedGreyAxisAgreesWithTheStockRoad)
+{
+    const std::vector<uint8_t> bytes = ReadFile(CorpusDir() + "/icc/real/Upper_Left.icc");
+    if (bytes.empty()) GTEST_SKIP() << "no profile corpus";
+    ProfilePtr profile = OpenProfileMemory(bytes);
+    ASSERT_TRUE(profile);
+    AcceleratedContext fast;
+    ScopedContext stock;
+    // Relative colorimetric: the grey axis sticks at one level over its
+    // darker third and turns back near white.
+    TransformPtr t(NewTwoProfileTransformInContext(fast, profile.get(), Rgb8, profile.get(), Rgb8,
+                                                   1, 0));
+    TransformPtr reference(NewTwoProfileTransformInContext(stock, profile.get(), Rgb8,
+                                                           profile.get(), Rgb8, 1, 0));
+    ASSERT_TRUE(t && reference);
+    const std::vector<uint8_t> input = BytePixels(3, 6000);
+    EXPECT_LE(MaxDifference(ApplyTo(t.get(), input, 3), ApplyTo(reference.get(), input, 3)), 1.0);
+}
+
 TEST(GridEdges, WordMatrixShaperIsLeftToTheOptimiser)
 {
     AcceleratedContext fast;

@@ -97,6 +97,37 @@ TEST(GridTables, BytePathRefusesResponsesStuckAtAnEndOverAQuarter)
     }
 }
 
+// A response that falls and rises again along the neutral axis has no
+// inverse to sample the grid through: the 8-bit path refuses it, as the
+// engine's optimiser does.
+TEST(GridTables, BytePathRefusesResponsesThatTurnBack)
+{
+    ScopedContext context;
+    // Down from white to black at mid-grey, then up to white again.
+    std::vector<uint16_t> table(4096);
+    for (uint32_t i = 0; i < 4096; ++i)
+        table[i] = uint16_t(std::lround(std::fabs(2.0 * i / 4095.0 - 1.0) * 65535));
+    CurvePtr curve(BuildCurveFromTable16(context, 4096, table.data()));
+    const ToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
+    PipelinePtr pipeline(NewPipeline(context, 3, 3));
+    ASSERT_TRUE(InsertStage(pipeline.get(), StagePosition::Tail,
+                            NewCurveSetStage(context, 3, curves)));
+    ColorPipeline* p = pipeline.get();
+    TransformWorker worker = nullptr;
+    void* data = nullptr;
+    PluginDataFree freeData = nullptr;
+    uint32_t in = Rgb8, out = Rgb8, flags = 0;
+    const bool taken = TryBytePrelinearisedClut(&worker, &data, &freeData, &p, &in, &out, &flags);
+    EXPECT_FALSE(taken);
+    if (taken) {
+        (void)pipeline.release();
+        pipeline.reset(p);
+        freeData(context, data);
+    } else {
+        EXPECT_EQ(p, pipeline.get());
+    }
+}
+
 TEST(GridTables, LookupInterpolatesBetweenTheEntriesAndHoldsTheEnds)
 {
     float ramp[AxisTableEntries];

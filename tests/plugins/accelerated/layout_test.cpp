@@ -72,5 +72,26 @@ TEST(AcceleratedLayout, ChunkyLayoutsMatchTheFormatterRules)
                 }
 }
 
+// The stock integer planar formatters do not rotate the planes of an
+// extra-first format without extras (the chunky and float ones do): such
+// buffers must come out as the stock road writes them.
+TEST(AcceleratedLayout, IntegerPlanesExtraFirstWithoutExtrasFollowTheStockRoad)
+{
+    AcceleratedContext fast;
+    ScopedContext stock;
+    constexpr uint32_t Planes = Rgb8 | PixelFormat::Planar | PixelFormat::ExtraFirst;
+    const size_t pixels = 1000;
+    const std::vector<uint8_t> input = BytePixels(3, pixels);
+    for (const auto& [in, out] : {std::pair{Rgb8, Planes}, std::pair{Planes, Rgb8}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << in << " to " << out);
+        TransformPtr t = MakeTransform(fast, Space::Srgb, in, Space::AdobeLike, out);
+        TransformPtr reference = MakeTransform(stock, Space::Srgb, in, Space::AdobeLike, out);
+        ASSERT_TRUE(t && reference);
+        EXPECT_LE(MaxDifference(Apply(t.get(), input, pixels, 3),
+                                Apply(reference.get(), input, pixels, 3)),
+                  1.0);
+    }
+}
+
 }  // namespace
 }  // namespace cms
