@@ -81,6 +81,9 @@ bool PrinterBlackPoint(ProfileHandle* profile, XyzColor* out)
     LabColor lab;
     ApplyTransform(roundTrip, &black, &lab, 1);
     FreeTransform(roundTrip);
+    // Float tables can compute NaN; as a black point it would turn every
+    // colour of a compensated transform into NaN.
+    if (std::isnan(lab.L)) lab.L = 0.0;
     if (lab.L > 50.0) lab.L = 50.0;
     lab.a = lab.b = 0.0;
     *out = LabToXyzD50(lab);
@@ -113,8 +116,9 @@ bool BlackPointFromDeviceBlack(ProfileHandle* profile, uint32_t intent, XyzColor
     LabColor result;
     ApplyTransform(transform, black, &result, 1);
     FreeTransform(transform);
-    // A device black lighter than mid-grey is no black at all.
-    if (result.L > 50.0 || result.L < 0.0) result.L = 0.0;
+    // A device black lighter than mid-grey is no black at all, nor is one
+    // the profile's float tables compute as NaN.
+    if (!(result.L >= 0.0 && result.L <= 50.0)) result.L = 0.0;
     result.a = result.b = 0.0;
     *out = LabToXyzD50(result);
     return true;

@@ -279,6 +279,143 @@ TEST(BlackPoint, OutputEstimateExtrapolatesACompressedShadow)
 // ---------------------------------------------------------------------------
 // Compensation between the press and a display
 
+// ---------------------------------------------------------------------------
+// Float tables that cannot compute their black
+
+// A version-4 profile (XYZ connection space) whose float tables for intents
+// 0-2 are `deviceToPcs`, saved and read back as a file would be.
+ProfilePtr FloatTableProfile(ProfileClass deviceClass, ColorSpaceCode space,
+                             ColorPipeline* deviceToPcs, ColorPipeline* pcsToDevice)
+{
+    PipelinePtr forward(deviceToPcs), backward(pcsToDevice);
+    ProfilePtr made(NewProfileHandle(nullptr));
+    if (!made || !forward) return nullptr;
+    SetProfileVersionNumber(made.get(), 4.4);
+    SetProfileDeviceClass(made.get(), deviceClass);
+    SetProfileColorSpace(made.get(), space);
+    SetProfilePcs(made.get(), SpaceSig::Xyz);
+    for (uint32_t tag : {TagSig::DToB0, TagSig::DToB1, TagSig::DToB2})
+        EXPECT_TRUE(StoreTag(made.get(), tag, forward.get()));
+    if (backward) {
+        EXPECT_TRUE(StoreTag(made.get(), TagSig::BToD0, backward.get()));
+    }
+    return OpenProfileMemory(SaveBytes(made.get()));
+}
+
+bool Append(ColorPipeline* pipeline, PipelineStage* stage)
+{
+    return stage && InsertStage(pipeline, StagePosition::Tail, stage);
+}
+
+// Two values of 9e19 whose squares leave the float range with opposite
+// signs, then summed into every output: infinity minus infinity. The
+// stored numbers are all finite and within what the readers take.
+constexpr double Huge = 9e19;
+
+// An RGB display profile, sRGB-like everywhere but in the darkest cell of
+// its 17-point grid, where its table computes NaN.
+ProfilePtr NanBlackRgbProfile()
+{
+    const uint32_t points = 17;
+    const double toXyz[3][3] = {
+        {0.4361, 0.3851, 0.1431}, {0.2225, 0.7169, 0.0606}, {0.0139, 0.0971, 0.7141}};
+    std::vector<float> table;
+    for (uint32_t r = 0; r < points; ++r)
+        for (uint32_t g = 0; g < points; ++g)
+            for (uint32_t b = 0; b < points; ++b) {
+                const double rgb[3] = {r / 16.0, g / 16.0, b / 16.0};
+                for (const auto& row : toXyz)
+                    table.push_back(float(row[0] * rgb[0] + row[1] * rgb[1] + row[2] * rgb[2]));
+                const bool black = r == 0 && g == 0 && b == 0;
+                table.push_back(black ? float(Huge) : 0.0f);
+                table.push_back(black ? float(Huge) : 0.0f);
+            }
+    const double square[25] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0,
+                               0, 0, 0, Huge, 0, 0, 0, 0, 0, -Huge};
+    const double sum[15] = {1, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1, 1};
+    ColorPipeline* pipeline = NewPipeline(nullptr, 3, 3);
+    if (!pipeline || !Append(pipeline, NewClutStageFloat(nullptr, points, 3, 5, table.data())) ||
+        !Append(pipeline, NewMatrixStage(nullptr, 5, 5, square, nullptr)) ||
+        !Append(pipeline, NewMatrixStage(nullptr, 3, 5, sum, nullptr))) {
+        DestroyPipeline(pipeline);
+        return nullptr;
+    }
+    return FloatTableProfile(ProfileClass::Display, SpaceSig::Rgb, pipeline, nullptr);
+}
+
+// A CMYK printer whose separation puts no ink anywhere and whose reading
+// table computes NaN for every ink.
+ProfilePtr NanPrinterProfile()
+{
+    const double none[8] = {};
+    const double offset[2] = {Huge, Huge};
+    const double square[4] = {Huge, 0, 0, -Huge};
+    const double sum[6] = {1, 1, 1, 1, 1, 1};
+    ColorPipeline* reading = NewPipeline(nullptr, 4, 3);
+    if (!reading || !Append(reading, NewMatrixStage(nullptr, 2, 4, none, offset)) ||
+        !Append(reading, NewMatrixStage(nullptr, 2, 2, square, nullptr)) ||
+        !Append(reading, NewMatrixStage(nullptr, 3, 2, sum, nullptr))) {
+        DestroyPipeline(reading);
+        return nullptr;
+    }
+    const double noInk[12] = {};
+    ColorPipeline* separation = NewPipeline(nullptr, 3, 4);
+    if (!separation || !Append(separation, NewMatrixStage(nullptr, 4, 3, noInk, nullptr))) {
+        DestroyPipeline(reading);
+        DestroyPipeline(separation);
+        return nullptr;
+    }
+    return FloatTableProfile(ProfileClass::Output, SpaceSig::Cmyk, reading, separation);
+}
+
+TEST(BlackPoint, ABlackTheTablesCannotComputeIsNoBlackAtAll)
+{
+    ProfilePtr rgb = NanBlackRgbProfile();
+    ProfilePtr printer = NanPrinterProfile();
+    struct Case {
+        const char* Name;
+        ProfileHandle* Profile;
+    };
+    const Case cases[] = {{"display, device black", rgb.get()},
+                          {"printer, darkest separated colour", printer.get()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(c.Profile);
+        XyzColor input = Unset, output = Unset;
+        EXPECT_TRUE(EstimateInputBlackPoint(&input, c.Profile, RenderingIntent::RelativeColorimetric));
+        EstimateOutputBlackPoint(&output, c.Profile, RenderingIntent::RelativeColorimetric);
+        for (const XyzColor& black : {input, output}) {
+            EXPECT_EQ(black.X, 0.0);
+            EXPECT_EQ(black.Y, 0.0);
+            EXPECT_EQ(black.Z, 0.0);
+        }
+    }
+}
+
+TEST(BlackPointCompensation, ANaNBlackLeavesTheRestOfTheImageAlone)
+{
+    ProfilePtr source = NanBlackRgbProfile();
+    ProfilePtr srgb = SrgbIn(nullptr);
+    ASSERT_TRUE(source && srgb);
+    const uint32_t relative = RenderingIntent::RelativeColorimetric;
+    TransformPtr withBpc(NewTwoProfileTransform(source.get(), RgbDouble, srgb.get(), RgbDouble,
+                                                relative, TransformFlag::BlackPointCompensation));
+    TransformPtr without(
+        NewTwoProfileTransform(source.get(), RgbDouble, srgb.get(), RgbDouble, relative, 0));
+    ASSERT_TRUE(withBpc && without);
+    // Outside the darkest grid cell the table is sound: there both
+    // transforms agree, as neither profile has a black to compensate.
+    const double in[4][3] = {{0.25, 0.25, 0.25}, {0.5, 0.5, 0.5}, {1, 1, 1}, {0.9, 0.2, 0.4}};
+    double compensated[4][3], plain[4][3];
+    ApplyTransform(withBpc.get(), in, compensated, 4);
+    ApplyTransform(without.get(), in, plain, 4);
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c) {
+            ASSERT_TRUE(std::isfinite(plain[p][c])) << p << " " << c;
+            EXPECT_NEAR(compensated[p][c], plain[p][c], 1e-6) << p << " " << c;
+        }
+}
+
 TEST(BlackPointCompensation, PressBlackAndDisplayBlackMapOntoEachOther)
 {
     ProfilePtr press = PressProfile();
