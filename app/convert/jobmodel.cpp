@@ -82,6 +82,9 @@ void TransformJobStateModel::computeProgress()
     }
     qint64 total = 0;
     qint64 remaining = 0;
+    // A converter reports 100 % at its last unit of work and only then
+    // finishes and closes its output: the job still runs until markDone.
+    bool running = false;
     for (const auto& job : jobs_) {
         if (job->archived())
             continue;
@@ -93,6 +96,7 @@ void TransformJobStateModel::computeProgress()
         case JobStatus::Running:
             total += 100;
             remaining += 100 - job->progress();
+            running = true;
             break;
         case JobStatus::Done:
             total += 100;
@@ -101,7 +105,7 @@ void TransformJobStateModel::computeProgress()
             break;
         }
     }
-    if (total > 0 && remaining > 0) {
+    if (total > 0 && (remaining > 0 || running)) {
         emit progress(static_cast<int>(total - remaining), static_cast<int>(total));
         return;
     }

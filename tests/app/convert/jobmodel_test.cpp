@@ -145,6 +145,33 @@ TEST(TransformJobStateModel, BatchOfDoneJobsEndsAndStopsCounting)
     EXPECT_EQ(spies.progress.at(0).at(1).toInt(), 100);
 }
 
+// A converter reports 100 % at its last row and then still finishes and
+// closes its output, which may yet fail: the batch ends only with the job.
+TEST(TransformJobStateModel, JobAtFullProgressKeepsItsBatchGoingUntilItEnds)
+{
+    TransformJobStateModel model;
+    ModelSpies spies(&model);
+    auto job = model.addJob(QStringLiteral("/in/1.png"), QStringLiteral("/out/1.png"), false);
+    job->setProgress(100);
+
+    model.computeProgress();
+    EXPECT_EQ(spies.done.count(), 0);
+    EXPECT_FALSE(job->archived());
+    ASSERT_EQ(spies.progress.count(), 1);
+    EXPECT_EQ(spies.progress.at(0).at(0).toInt(), 100);
+    EXPECT_EQ(spies.progress.at(0).at(1).toInt(), 100);
+    // Still the same batch: a job added now does not start another.
+    model.addJob(QStringLiteral("/in/2.png"), QStringLiteral("/out/2.png"), false);
+    EXPECT_EQ(spies.start.count(), 1);
+
+    job->markFailed(JobError::CannotWriteFile, QStringLiteral("/out/1.png"));
+    model.computeProgress();
+    EXPECT_EQ(spies.done.count(), 0);
+    ASSERT_EQ(spies.progress.count(), 2);
+    EXPECT_EQ(spies.progress.at(1).at(0).toInt(), 0);
+    EXPECT_EQ(spies.progress.at(1).at(1).toInt(), 100);
+}
+
 TEST(TransformJobStateModel, BatchWhoseJobsAllFailedEndsWithoutArchiving)
 {
     TransformJobStateModel model;
