@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -319,6 +320,11 @@ int main(int argc, char** argv)
         bool reported = false;
     };
     std::vector<Task> tasks;
+    // Sources of one file name in different folders would share one output:
+    // the later job would overwrite the earlier one's, or write it at the
+    // same time. Only the first is converted; the others fail the run.
+    QSet<QString> destinations;
+    int refused = 0;
     for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
         const QFileInfo source(positional[i]);
         const QString path = QDir::fromNativeSeparators(source.absoluteFilePath());
@@ -328,6 +334,13 @@ int main(int argc, char** argv)
             continue;
         }
         const QString destination = destinationFolder + QLatin1Char('/') + source.fileName();
+        if (destinations.contains(destination)) {
+            fail(QStringLiteral("%1 is not converted: another source already goes to %2")
+                     .arg(path, destination));
+            ++refused;
+            continue;
+        }
+        destinations.insert(destination);
         tasks.push_back({model.addJob(path, destination, false), {}, false});
         if (!parser.isSet(callingThreadOption))
             tasks.back().future =
@@ -368,7 +381,7 @@ int main(int argc, char** argv)
     int done = 0;
     for (const Task& task : tasks)
         done += task.job->status() == JobStatus::Done;
-    const int failed = int(tasks.size()) - done;
+    const int failed = int(tasks.size()) - done + refused;
     reporter.line(QStringLiteral("summary: %1 done, %2 failed; output folder %3")
                       .arg(done)
                       .arg(failed)

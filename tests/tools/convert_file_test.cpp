@@ -266,6 +266,25 @@ TEST_P(MixedFolder, EveryJobDoneEndsTheRunWithZero)
     EXPECT_TRUE(converted.iccMarker);
 }
 
+// Two sources of one file name in different folders would go to one output
+// file: the first is converted, the second is refused and fails the run.
+TEST_P(MixedFolder, SourcesOfOneNameDoNotShareAnOutput)
+{
+    const QString twin = home.filePath(QStringLiteral("other/notes.bin"));
+    writeBytes(twin, QByteArray(80, '\xB3'));
+    const RunResult run = runConvertFile(
+        arguments({QStringLiteral("--set"), QStringLiteral("unhandled=true")}, {unknown, twin}),
+        home.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_EQ(run.lines, 1) << run.out.toStdString();
+    EXPECT_EQ(run.jobs[unknown].status, QLatin1String("Done"));
+    EXPECT_FALSE(run.jobs.contains(twin));
+    EXPECT_TRUE(run.err.contains(twin)) << run.err.toStdString();
+    EXPECT_EQ(readBytes(outputOf(unknown)), readBytes(unknown));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 1 done, 1 failed")))
+        << run.out.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(ConvertFile, MixedFolder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "CallingThread" : "Pool";
