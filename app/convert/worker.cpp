@@ -54,17 +54,12 @@ bool sameFile(const QString& source, const QString& destination)
 {
     if (source == destination)
         return true;
-    const QFileInfo target(destination);
-    if (!target.exists())
-        return false;
-    const QString canonical = QFileInfo(source).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == target.canonicalFilePath())
-        return true;
+    // Same device and inode: covers linked folders as well as hard links.
+    // A destination that does not exist yet is an error here, not a match.
     std::error_code error;
     const bool equivalent =
-        std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(source).toStdString()),
-                                    std::filesystem::path(QFile::encodeName(destination).toStdString()),
-                                    error);
+        std::filesystem::equivalent(QFile::encodeName(source).toStdString(),
+                                    QFile::encodeName(destination).toStdString(), error);
     return !error && equivalent;
 }
 
