@@ -40,22 +40,47 @@ TEST(GridTables, ResponseEndsAreStraightenedTowardsTheNaturalEnds)
     EXPECT_EQ(shortTable, std::vector<uint16_t>(10, 500));
 }
 
-// A pipeline of three table curves that stay at 0 up to `zeros` of the way
-// and then climb straight to 65535 (or climb from 0 and stay at 65535 from
-// 1 - `poles` on).
-PipelinePtr ClippedCurves(EngineContext* context, double zeros, double poles)
+// A pipeline of three equal table curves of 4096 entries, entry i = f(i / 4095).
+template <typename Shape>
+PipelinePtr TableCurves(EngineContext* context, Shape f)
 {
     std::vector<uint16_t> table(4096);
-    for (uint32_t i = 0; i < 4096; ++i) {
-        const double x = i / 4095.0;
-        const double y = std::clamp((x - zeros) / (1.0 - zeros - poles), 0.0, 1.0);
-        table[i] = uint16_t(std::lround(y * 65535));
-    }
+    for (uint32_t i = 0; i < 4096; ++i) table[i] = uint16_t(std::lround(f(i / 4095.0) * 65535));
     CurvePtr curve(BuildCurveFromTable16(context, 4096, table.data()));
     const ToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
     PipelinePtr p(NewPipeline(context, 3, 3));
     EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, 3, curves)));
     return p;
+}
+
+// Curves that stay at 0 up to `zeros` of the way and then climb straight to
+// 65535 (or climb from 0 and stay at 65535 from 1 - `poles` on).
+PipelinePtr ClippedCurves(EngineContext* context, double zeros, double poles)
+{
+    return TableCurves(context, [&](double x) {
+        return std::clamp((x - zeros) / (1.0 - zeros - poles), 0.0, 1.0);
+    });
+}
+
+// Offers the pipeline to the 8-bit path on 8-bit RGB; whether it was taken.
+// A taken pipeline is the path's new one (its data freed here); a declined
+// one must be left exactly as it was.
+bool OfferToBytePath(EngineContext* context, PipelinePtr& pipeline)
+{
+    ColorPipeline* p = pipeline.get();
+    TransformWorker worker = nullptr;
+    void* data = nullptr;
+    PluginDataFree freeData = nullptr;
+    uint32_t in = Rgb8, out = Rgb8, flags = 0;
+    const bool taken = TryBytePrelinearisedClut(&worker, &data, &freeData, &p, &in, &out, &flags);
+    if (taken) {
+        (void)pipeline.release();
+        pipeline.reset(p);
+        freeData(context, data);
+    } else {
+        EXPECT_EQ(p, pipeline.get());
+    }
+    return taken;
 }
 
 // The 8-bit path refuses a response stuck at an end over more than a
@@ -79,21 +104,7 @@ TEST(GridTables, BytePathRefusesResponsesStuckAtAnEndOverAQuarter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         PipelinePtr pipeline = ClippedCurves(context, c.Zeros, c.Poles);
-        ColorPipeline* p = pipeline.get();
-        TransformWorker worker = nullptr;
-        void* data = nullptr;
-        PluginDataFree freeData = nullptr;
-        uint32_t in = Rgb8, out = Rgb8, flags = 0;
-        const bool taken =
-            TryBytePrelinearisedClut(&worker, &data, &freeData, &p, &in, &out, &flags);
-        EXPECT_EQ(taken, c.Taken);
-        if (taken) {
-            (void)pipeline.release();
-            pipeline.reset(p);
-            freeData(context, data);
-        } else {
-            EXPECT_EQ(p, pipeline.get());
-        }
+        EXPECT_EQ(OfferToBytePath(context, pipeline), c.Taken);
     }
 }
 
@@ -104,28 +115,8 @@ TEST(GridTables, BytePathRefusesResponsesThatTurnBack)
 {
     ScopedContext context;
     // Down from white to black at mid-grey, then up to white again.
-    std::vector<uint16_t> table(4096);
-    for (uint32_t i = 0; i < 4096; ++i)
-        table[i] = uint16_t(std::lround(std::fabs(2.0 * i / 4095.0 - 1.0) * 65535));
-    CurvePtr curve(BuildCurveFromTable16(context, 4096, table.data()));
-    const ToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
-    PipelinePtr pipeline(NewPipeline(context, 3, 3));
-    ASSERT_TRUE(InsertStage(pipeline.get(), StagePosition::Tail,
-                            NewCurveSetStage(context, 3, curves)));
-    ColorPipeline* p = pipeline.get();
-    TransformWorker worker = nullptr;
-    void* data = nullptr;
-    PluginDataFree freeData = nullptr;
-    uint32_t in = Rgb8, out = Rgb8, flags = 0;
-    const bool taken = TryBytePrelinearisedClut(&worker, &data, &freeData, &p, &in, &out, &flags);
-    EXPECT_FALSE(taken);
-    if (taken) {
-        (void)pipeline.release();
-        pipeline.reset(p);
-        freeData(context, data);
-    } else {
-        EXPECT_EQ(p, pipeline.get());
-    }
+    PipelinePtr pipeline = TableCurves(context, [](double x) { return std::fabs(2.0 * x - 1.0); });
+    EXPECT_FALSE(OfferToBytePath(context, pipeline));
 }
 
 TEST(GridTables, LookupInterpolatesBetweenTheEntriesAndHoldsTheEnds)

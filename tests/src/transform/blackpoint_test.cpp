@@ -277,9 +277,6 @@ TEST(BlackPoint, OutputEstimateExtrapolatesACompressedShadow)
 }
 
 // ---------------------------------------------------------------------------
-// Compensation between the press and a display
-
-// ---------------------------------------------------------------------------
 // Float tables that cannot compute their black
 
 // A version-4 profile (XYZ connection space) whose float tables for intents
@@ -415,6 +412,9 @@ TEST(BlackPointCompensation, ANaNBlackLeavesTheRestOfTheImageAlone)
             EXPECT_NEAR(compensated[p][c], plain[p][c], 1e-6) << p << " " << c;
         }
 }
+
+// ---------------------------------------------------------------------------
+// Compensation between the press and a display
 
 TEST(BlackPointCompensation, PressBlackAndDisplayBlackMapOntoEachOther)
 {
