@@ -6,8 +6,8 @@
 // a context that holds only the purity plug-in and in the program's normal
 // context (with the threaded plug-in), against the plain relative
 // colorimetric link of the same chain as the yardstick.
-#include "convert/colorsetup.h"
-#include "convert/purity.h"
+#include "color/setup.h"
+#include "purity/purity.h"
 
 #include "press_profile.h"
 

@@ -5,7 +5,7 @@
 // desktop program exists; it is not a command of the program.
 
 #include "convert/jobmodel.h"
-#include "convert/settings.h"
+#include "settings/settings.h"
 #include "convert/startup.h"
 #include "convert/queue.h"
 #include "convert/worker.h"

@@ -8,7 +8,7 @@
 // Every byte follows from the code: the creation date is fixed, so running
 // it again gives the same files, and the committed ones can be checked
 // against what it makes.
-#include "convert/profiles.h"
+#include "color/profiles.h"
 
 #include "engine.h"
 #include "press_profile.h"

@@ -1,4 +1,4 @@
-#include "detect.h"
+#include "convert/detect.h"
 
 #include <QElapsedTimer>
 #include <QFile>

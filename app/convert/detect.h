@@ -3,7 +3,7 @@
 // The type of a file, from its first bytes: magic numbers first, then a look
 // at the first line for text lists.
 
-#include "job.h"
+#include "convert/job.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "hold.h"
+#include "convert/hold.h"
 
 std::atomic<bool> queueOnHold{false};
 std::mutex queueHoldMutex;

@@ -1,6 +1,6 @@
-#include "job.h"
+#include "convert/job.h"
 
-#include "hold.h"
+#include "convert/hold.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "jobmodel.h"
+#include "convert/jobmodel.h"
 
 #include <QDir>
 

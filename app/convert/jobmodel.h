@@ -4,7 +4,7 @@
 // and changed on the GUI thread only; tasks reach it through their job's
 // changed flag.
 
-#include "job.h"
+#include "convert/job.h"
 
 #include <QAbstractListModel>
 #include <QList>

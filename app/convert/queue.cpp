@@ -1,6 +1,6 @@
-#include "queue.h"
+#include "convert/queue.h"
 
-#include "worker.h"
+#include "convert/worker.h"
 
 #include <QPromise>
 #include <QRunnable>

@@ -2,7 +2,7 @@
 
 // Hands a job to a thread pool: the one way the program queues a job's task.
 
-#include "job.h"
+#include "convert/job.h"
 
 #include <QFuture>
 #include <QSettings>

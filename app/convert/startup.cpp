@@ -1,6 +1,6 @@
-#include "startup.h"
+#include "convert/startup.h"
 
-#include "colorsetup.h"
+#include "color/setup.h"
 
 #include <clocale>
 

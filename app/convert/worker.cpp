@@ -1,8 +1,8 @@
-#include "worker.h"
+#include "convert/worker.h"
 
-#include "detect.h"
-#include "jpeg.h"
-#include "settings.h"
+#include "convert/detect.h"
+#include "formats/jpeg/convert.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // for files that cannot be converted, and the table of converters by file
 // type. Tasks pass the hold gate (hold.h) before their converter.
 
-#include "hold.h"
-#include "job.h"
+#include "convert/hold.h"
+#include "convert/job.h"
 
 #include <QSettings>
 #include <QString>

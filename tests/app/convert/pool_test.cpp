@@ -2,7 +2,7 @@
 // a paused batch does not move, and ends with the right totals once resumed.
 
 #include "convert/jobmodel.h"
-#include "convert/settings.h"
+#include "settings/settings.h"
 #include "support.h"
 #include "convert/queue.h"
 #include "convert/worker.h"

@@ -1,5 +1,5 @@
 #include "convert/jobmodel.h"
-#include "convert/settings.h"
+#include "settings/settings.h"
 #include "support.h"
 #include "convert/queue.h"
 #include "convert/worker.h"

@@ -1,0 +1,93 @@
+#include "formats/jpeg/setup.h"
+
+#include "engine.h"
+
+#include <cstring>
+
+using namespace cms;
+
+namespace {
+
+struct ColorSetupRow {
+    uint32_t pixelSpace;
+    JpegColorSetup setup;
+};
+
+// By the colour space of the output pixels.
+constexpr ColorSetupRow kColorSetup[] = {
+    {PixelSpace::Gray, {JCS_GRAYSCALE, JCS_GRAYSCALE, 1}},
+    {PixelSpace::Rgb, {JCS_RGB, JCS_YCbCr, 3}},
+    {PixelSpace::Cmyk, {JCS_CMYK, JCS_YCCK, 4}},
+    {PixelSpace::YCbCr, {JCS_YCbCr, JCS_YCbCr, 3}},
+    // T.42 Lab values are stored as they come, with no colour conversion.
+    {PixelSpace::Lab, {JCS_YCbCr, JCS_YCbCr, 3}},
+};
+
+bool hasG3FaxMarker(j_decompress_ptr decoder)
+{
+    for (jpeg_saved_marker_ptr m = decoder->marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > 5 &&
+            std::memcmp(m->data, "G3FAX", 5) == 0)
+            return true;
+    }
+    return false;
+}
+
+constexpr uint32_t eightBit(uint32_t space, int components)
+{
+    return PixelFormat::ColorSpace(space) | PixelFormat::Channels(uint32_t(components)) |
+           PixelFormat::Bytes(1);
+}
+
+}  // namespace
+
+jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager)
+{
+    jpeg_std_error(&manager->base);
+    manager->base.error_exit = jpegErrorExit;
+    manager->base.output_message = jpegErrorExit;
+    manager->message[0] = '\0';
+    return &manager->base;
+}
+
+void jpegErrorExit(j_common_ptr cinfo)
+{
+    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+uint32_t jpegPixelType(j_decompress_ptr decoder)
+{
+    if (hasG3FaxMarker(decoder)) {
+        decoder->out_color_space = JCS_YCbCr;
+        return 0;
+    }
+    switch (decoder->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        decoder->out_color_space = JCS_GRAYSCALE;
+        return eightBit(PixelSpace::Gray, decoder->num_components);
+    case JCS_RGB:
+    case JCS_YCbCr:
+        decoder->out_color_space = JCS_RGB;
+        return eightBit(PixelSpace::Rgb, decoder->num_components);
+    case JCS_CMYK:
+    case JCS_YCCK:
+        decoder->out_color_space = JCS_CMYK;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool jpegColorSetup(uint32_t outputFormat, JpegColorSetup* setup)
+{
+    const uint32_t space = FormatColorSpace(outputFormat);
+    for (const ColorSetupRow& row : kColorSetup) {
+        if (row.pixelSpace == space) {
+            *setup = row.setup;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,753 @@
+// The JPEG converter run as a job: processJob with its settings in a
+// temporary file, sources written and outputs read with the JPEG library.
+// Pixels are compared within a tolerance, never the encoded bytes.
+#include "colorsupport.h"
+#include "formats/jpeg/fixtures.h"
+#include "support.h"
+
+#include "convert/jobmodel.h"
+#include "color/profiles.h"
+#include "settings/profiles.h"
+#include "settings/settings.h"
+#include "convert/worker.h"
+
+#include "engine.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+
+using namespace apptest;
+using namespace cms;
+using namespace jpegtest;
+
+namespace {
+
+constexpr uint32_t kGray8 = PixelFormat::ColorSpace(PixelSpace::Gray) | PixelFormat::Channels(1) |
+                            PixelFormat::Bytes(1);
+
+QByteArray serialised(ProfileHandle* profile)
+{
+    ProfilePtr owned(profile);
+    uint32_t size = 0;
+    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size))
+        return QByteArray();
+    QByteArray bytes(qsizetype(size), '\0');
+    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
+        return QByteArray();
+    return bytes;
+}
+
+// The pixels through a transform made outside the program's policy.
+std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
+                                 uint32_t outFormat, const std::vector<uint8_t>& pixels,
+                                 uint32_t intent, uint32_t flags)
+{
+    TransformPtr transform(
+        NewTwoProfileTransform(input, inFormat, output, outFormat, intent, flags));
+    EXPECT_NE(transform, nullptr);
+    if (!transform)
+        return {};
+    const size_t count = pixels.size() / FormatChannels(inFormat);
+    std::vector<uint8_t> out(count * FormatChannels(outFormat));
+    ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
+    return out;
+}
+
+// What the default intent (automatic) does with an input that is no
+// standard space: relative colorimetric with black point compensation, not
+// optimised under the default "favor_speed".
+constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
+constexpr uint32_t kAutomaticFlags =
+    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
+
+// What re-encoding moves a sample by at quality 100: the encoder's colour
+// conversion and rounding.
+constexpr int kBestQualityLoss = 4;
+
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+std::vector<uint8_t> inverted(std::vector<uint8_t> values)
+{
+    for (uint8_t& v : values)
+        v = uint8_t(255 - v);
+    return values;
+}
+
+std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QByteArray& prefix)
+{
+    std::vector<const Marker*> found;
+    for (const Marker& m : jpeg.markers) {
+        if (m.code == code && m.data.startsWith(prefix))
+            found.push_back(&m);
+    }
+    return found;
+}
+
+QByteArray reassembledProfile(const DecodedJpeg& jpeg)
+{
+    std::vector<std::pair<int, QByteArray>> chunks;
+    for (const Marker* m : markersOf(jpeg, JPEG_APP0 + 2, QByteArray("ICC_PROFILE", 12)))
+        chunks.push_back({uint8_t(m->data[12]), m->data.mid(14)});
+    std::sort(chunks.begin(), chunks.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QByteArray profile;
+    for (const auto& chunk : chunks)
+        profile += chunk.second;
+    return profile;
+}
+
+// A CMYK printer profile of one grey ink: every Lab value is printed with
+// equal C, M and Y by its lightness, K unused; the ink gives back a neutral
+// of the lightness it was printed for.
+ProfileHandle* buildGreyInkPrinter()
+{
+    ProfileHandle* profile = NewProfileHandle(nullptr);
+    SetProfileVersionNumber(profile, 4.4);
+    SetProfileDeviceClass(profile, ProfileClass::Output);
+    SetProfileColorSpace(profile, SpaceSig::Cmyk);
+    SetProfilePcs(profile, SpaceSig::Lab);
+    auto store = [&](uint32_t tag, uint32_t inputs, uint32_t outputs, uint32_t points,
+                     GridSampler16 sampler) {
+        // Version-4 tables keep curves on both sides of the grid.
+        ColorPipeline* pipeline = NewPipeline(nullptr, inputs, outputs);
+        PipelineStage* grid = NewClutStage16(nullptr, points, inputs, outputs, nullptr);
+        const uint32_t tail = StagePosition::Tail;
+        const bool ok =
+            InsertStage(pipeline, tail, NewIdentityCurveSetStage(nullptr, inputs)) &&
+            InsertStage(pipeline, tail, grid) &&
+            InsertStage(pipeline, tail, NewIdentityCurveSetStage(nullptr, outputs)) &&
+            SampleClut16(grid, sampler, nullptr, 0) && StoreTag(profile, tag, pipeline);
+        DestroyPipeline(pipeline);
+        EXPECT_TRUE(ok);
+    };
+    store(TagSig::AToB0, 4, 3, 9, [](const uint16_t in[], uint16_t out[], void*) {
+        const double ink = std::min(1.0, (in[0] + in[1] + in[2]) / (3 * 65535.0) + in[3] / 65535.0);
+        const LabColor lab{100.0 * (1.0 - ink), 0, 0};
+        LabToEncodedV4(out, &lab);
+        return 1;
+    });
+    store(TagSig::BToA0, 3, 4, 17, [](const uint16_t in[], uint16_t out[], void*) {
+        LabColor lab;
+        EncodedV4ToLab(&lab, in);
+        const double ink = std::clamp(1.0 - lab.L / 100.0, 0.0, 1.0);
+        out[0] = out[1] = out[2] = uint16_t(ink * 65535.0 + 0.5);
+        out[3] = 0;
+        return 1;
+    });
+    const XyzColor* white = D50WhitePointXyz();
+    StoreTag(profile, TagSig::MediaWhitePoint, white);
+    return profile;
+}
+
+// The sRGB profile with a description long enough that its embedded form
+// has exactly `size` bytes.
+bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
+{
+    auto embeddedSize = [&](qint64 characters) -> qint64 {
+        ProfileHandle* profile = openProfile(QStringLiteral("*srgb"));
+        MultiLocalizedUnicode* text = NewMultiLocalizedUnicode(nullptr, 1);
+        const QByteArray description(characters, 'd');
+        const bool stored = SetLocalizedAscii(text, "en", "US", description.constData()) &&
+                            StoreTag(profile, TagSig::Description, text);
+        DestroyMultiLocalizedUnicode(text);
+        const QByteArray bytes = serialised(profile);
+        QByteArray embedded;
+        if (!stored || bytes.isEmpty())
+            return -1;
+        writeFile(path, bytes);
+        return embeddedProfileBytes(settings, path, embedded) ? embedded.size() : -1;
+    };
+    // The size grows by a fixed step per character, give or take padding.
+    const qint64 low = 1000, high = 30000;
+    const qint64 lowSize = embeddedSize(low), highSize = embeddedSize(high);
+    if (lowSize < 0 || highSize <= lowSize)
+        return false;
+    const qint64 guess = low + (size - lowSize) * (high - low) / (highSize - lowSize);
+    for (qint64 characters = guess - 4; characters <= guess + 4; ++characters) {
+        if (embeddedSize(characters) == size)
+            return true;
+    }
+    return false;
+}
+
+class JpegConvert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureColorEngine();
+        resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString sourcePath(const QString& name) const
+    {
+        return path(QStringLiteral("in/") + name + QStringLiteral(".jpg"));
+    }
+    QString outputPath(const QString& name) const
+    {
+        return path(QStringLiteral("out/") + name + QStringLiteral(".jpg"));
+    }
+    void set(const char* key, const QVariant& value)
+    {
+        settings.get()->setValue(QLatin1String(key), value);
+    }
+
+    // Writes the source and converts it as a job.
+    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
+                                               const QString& name = QStringLiteral("photo"))
+    {
+        writeFile(sourcePath(name), source);
+        auto job = model.addJob(sourcePath(name), outputPath(name), false);
+        processJob(job, settings.get());
+        return job;
+    }
+    DecodedJpeg output(const QString& name = QStringLiteral("photo"),
+                       J_COLOR_SPACE space = JCS_UNKNOWN)
+    {
+        return decodeJpeg(readFile(outputPath(name)), space);
+    }
+    QByteArray embedded(const QString& name)
+    {
+        QByteArray bytes;
+        EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
+        return bytes;
+    }
+
+    QTemporaryDir dir;
+    TempSettings settings;
+    TransformJobStateModel model;
+    WorkerStateGuard guard;
+};
+
+TEST_F(JpegConvert, TheConverterServesJpegJobs)
+{
+    EXPECT_NE(converterFor(FileFormat::Jpeg), nullptr);
+    JpegRecipe recipe;
+    auto job = convert(makeJpeg(recipe));
+    EXPECT_EQ(job->formatId(), int(FileFormat::Jpeg));
+    EXPECT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+}
+
+// With the factory defaults, an untagged sRGB source goes to "*srgb" without
+// a colour change: only the re-encoding moves the pixels. The output keeps
+// the size and the resolution and embeds the output profile.
+TEST_F(JpegConvert, UntaggedSrgbToSrgbKeepsThePixels)
+{
+    JpegRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 48;
+    recipe.densityUnit = 2;
+    recipe.xDensity = 50;
+    recipe.yDensity = 60;
+    const QByteArray source = makeJpeg(recipe);
+    auto job = convert(source);
+    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+
+    const DecodedJpeg in = decodeJpeg(source);
+    const DecodedJpeg out = output();
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.width, 64);
+    EXPECT_EQ(out.height, 48);
+    EXPECT_EQ(out.components, 3);
+    EXPECT_LE(largestDifference(out.pixels, in.pixels), 2);
+    EXPECT_TRUE(out.jfif);
+    EXPECT_EQ(out.densityUnit, 2);
+    EXPECT_EQ(out.xDensity, 50);
+    EXPECT_EQ(out.yDensity, 60);
+    EXPECT_TRUE(out.adobe);
+    EXPECT_EQ(out.fileColorSpace, JCS_YCbCr);
+    EXPECT_EQ(reassembledProfile(out), embedded(QStringLiteral("*srgb")));
+}
+
+// Whatever the source's coding, the output is baseline Huffman coded.
+TEST_F(JpegConvert, CodingModesAreDecodedAndOutputIsBaseline)
+{
+    const struct {
+        const char* name;
+        bool progressive, arithmetic, subsample;
+    } cases[] = {
+        {"progressive", true, false, false},
+        {"arithmetic", false, true, false},
+        {"progressive arithmetic", true, true, false},
+        {"4:2:0", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.progressive = c.progressive;
+        recipe.arithmetic = c.arithmetic;
+        recipe.subsample = c.subsample;
+        const QByteArray source = makeJpeg(recipe);
+        auto job = convert(source, QString::fromLatin1(c.name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(QString::fromLatin1(c.name));
+        ASSERT_TRUE(out.ok);
+        EXPECT_FALSE(out.progressive);
+        EXPECT_FALSE(out.arithmetic);
+        EXPECT_LE(largestDifference(out.pixels, decodeJpeg(source).pixels), 3);
+    }
+}
+
+// The output's quality: the source's estimated quality, or the one
+// "jpeg/quality" stands for when "jpeg/recompress" is set or the source's
+// tables match no quality. Below 70 the library's 4:2:0 sampling stays.
+TEST_F(JpegConvert, OutputQualityAndSampling)
+{
+    const struct {
+        const char* name;
+        int sourceQuality;
+        bool noLuminanceTable;
+        bool recompress;
+        int setting;
+        int expected;
+    } cases[] = {
+        {"estimated 90", 90, false, false, 12, 90},
+        {"estimated 50", 50, false, false, 12, 50},
+        {"estimated 69", 69, false, false, 1, 69},
+        {"estimated 70", 70, false, false, 1, 70},
+        {"recompress, setting 5", 60, false, true, 5, 90},
+        {"recompress, setting 0", 95, false, true, 0, 78},
+        {"recompress, setting 20", 60, false, true, 20, 100},
+        {"recompress, setting -1", 60, false, true, -1, 100},
+        {"no estimate, setting 5", 40, true, false, 5, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("jpeg/recompress", c.recompress);
+        set("jpeg/quality", c.setting);
+        JpegRecipe recipe;
+        recipe.quality = c.sourceQuality;
+        recipe.onlySecondTable = c.noLuminanceTable;
+        auto job = convert(makeJpeg(recipe), QString::fromLatin1(c.name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(QString::fromLatin1(c.name));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.tables[0], standardTable(c.expected, 0));
+        EXPECT_EQ(out.tables[1], standardTable(c.expected, 1));
+        const int luminance = c.expected >= 70 ? 1 : 2;
+        const std::vector<std::array<int, 2>> sampling = {{luminance, luminance}, {1, 1}, {1, 1}};
+        EXPECT_EQ(out.sampling, sampling);
+    }
+}
+
+// The embedded profile is used when it is whole and describes the pixels;
+// otherwise the default profile of the pixels' colour space is.
+TEST_F(JpegConvert, EmbeddedProfileOrTheDefault)
+{
+    // Written at the best quality: the conversion steepens the source's
+    // steps, which a lower quality would blur differently each time.
+    set("jpeg/recompress", true);
+    set("jpeg/quality", 12);
+    const QByteArray wide = serialised(openProfile(QStringLiteral("*prophoto")));
+    const QByteArray gray = serialised(openProfile(QStringLiteral("*gray22")));
+    ASSERT_FALSE(wide.isEmpty());
+    ASSERT_FALSE(gray.isEmpty());
+    const int half = int(wide.size() / 2);
+    const struct {
+        const char* name;
+        std::vector<Marker> markers;
+        bool converted;  // from the wide space, not kept as sRGB
+    } cases[] = {
+        {"whole profile", iccMarkers(wide), true},
+        {"in three markers", iccMarkers(wide, half - 1), true},
+        {"a marker missing",
+         {iccMarker(1, 3, wide.left(half)), iccMarker(3, 3, wide.mid(half))},
+         false},
+        {"gray profile in an RGB file", iccMarkers(gray), false},
+        {"no profile at all", iccMarkers(QByteArray(300, 'x')), false},
+    };
+    ProfilePtr wideProfile(OpenProfileFromMemory(wide.constData(), uint32_t(wide.size())));
+    ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.markers = c.markers;
+        const QByteArray source = makeJpeg(recipe);
+        auto job = convert(source, QString::fromLatin1(c.name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const std::vector<uint8_t> decoded = decodeJpeg(source).pixels;
+        const std::vector<uint8_t> expected =
+            c.converted ? transformed(wideProfile.get(), kRgb8, srgb.get(), kRgb8, decoded,
+                                      kAutomaticIntent, kAutomaticFlags)
+                        : decoded;
+        const DecodedJpeg out = output(QString::fromLatin1(c.name));
+        ASSERT_TRUE(out.ok);
+        EXPECT_LE(largestDifference(out.pixels, expected), kBestQualityLoss);
+        if (c.converted) {
+            EXPECT_GT(largestDifference(out.pixels, decoded), 20);
+        }
+    }
+}
+
+// Gray, RGB-coded and YCbCr-coded sources each read with the default
+// profile of their space.
+TEST_F(JpegConvert, SourceLayouts)
+{
+    ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    ProfilePtr gray22(openProfile(QStringLiteral("*gray22")));
+    const struct {
+        const char* name;
+        J_COLOR_SPACE given, stored;
+    } cases[] = {
+        {"gray", JCS_GRAYSCALE, JCS_GRAYSCALE},
+        {"RGB coded", JCS_RGB, JCS_RGB},
+        {"YCbCr coded", JCS_RGB, JCS_YCbCr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.given = c.given;
+        recipe.stored = c.stored;
+        recipe.jfif = c.stored != JCS_RGB;
+        const QByteArray source = makeJpeg(recipe);
+        auto job = convert(source, QString::fromLatin1(c.name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const std::vector<uint8_t> decoded = decodeJpeg(source).pixels;
+        const std::vector<uint8_t> expected =
+            c.given == JCS_GRAYSCALE
+                ? transformed(gray22.get(), kGray8, srgb.get(), kRgb8, decoded, kAutomaticIntent,
+                              kAutomaticFlags)
+                : decoded;
+        const DecodedJpeg out = output(QString::fromLatin1(c.name));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.components, 3);
+        EXPECT_EQ(out.fileColorSpace, JCS_YCbCr);
+        EXPECT_LE(largestDifference(out.pixels, expected), 3);
+    }
+}
+
+// "*lab" output holds T.42 codes as YCbCr samples without conversion,
+// labelled by the G3FAX marker and with no profile.
+TEST_F(JpegConvert, LabOutputIsT42WithTheG3FaxMarker)
+{
+    set("icc/output_prf", QStringLiteral("*lab"));
+    set("jpeg/recompress", true);
+    set("jpeg/quality", 12);
+    JpegRecipe recipe;
+    const QByteArray source = makeJpeg(recipe);
+    auto job = convert(source);
+    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+
+    const DecodedJpeg out = output(QStringLiteral("photo"), JCS_YCbCr);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.fileColorSpace, JCS_YCbCr);
+    const auto g3fax = markersOf(out, JPEG_APP0 + 1, "G3FAX");
+    ASSERT_EQ(g3fax.size(), 1u);
+    EXPECT_EQ(g3fax[0]->data, QByteArray("G3FAX\0\x07\xCA\x00\xC8", 10));
+    EXPECT_TRUE(iccChunks(out).empty());
+
+    // The source's colours as Lab, encoded by the T.42 formulas and narrowed
+    // to 8 bits as the engine narrows 16-bit samples.
+    ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    ProfilePtr lab(BuildLabV4Profile(nullptr));
+    const std::vector<uint8_t> decoded = decodeJpeg(source).pixels;
+    TransformPtr toLab(NewTwoProfileTransform(srgb.get(), kRgb8, lab.get(), kLabDouble,
+                                              kAutomaticIntent, kAutomaticFlags));
+    ASSERT_NE(toLab, nullptr);
+    std::vector<LabColor> colours(decoded.size() / 3);
+    ApplyTransform(toLab.get(), decoded.data(), colours.data(), uint32_t(colours.size()));
+    std::vector<uint8_t> expected;
+    for (const LabColor& c : colours) {
+        const double codes[3] = {c.L * 65535 / 100, c.a * 65535 / 170 + 32768,
+                                 c.b * 65535 / 200 + 24576};
+        for (double code : codes) {
+            const uint32_t word = uint32_t(std::clamp(std::floor(code), 0.0, 65535.0));
+            expected.push_back(uint8_t((word * 65281u + 0x800000u) >> 24));
+        }
+    }
+    EXPECT_LE(largestDifference(out.pixels, expected), kBestQualityLoss);
+}
+
+// CMYK output goes into the file inverted, as YCCK with an Adobe marker:
+// to the shipped press and to a printer profile of the user's.
+TEST_F(JpegConvert, CmykOutputIsInvertedYcck)
+{
+    saveProfile(buildGreyInkPrinter(), path(QStringLiteral("icc/greyink.icc")));
+    set("jpeg/recompress", true);
+    set("jpeg/quality", 12);
+    const QByteArray source = makeJpeg(JpegRecipe());
+    const std::vector<uint8_t> decoded = decodeJpeg(source).pixels;
+    ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    const struct {
+        const char* setting;
+        QString name;  // as the factory opens it
+    } cases[] = {
+        {"*swop", QStringLiteral("*swop")},
+        {"greyink.icc", path(QStringLiteral("icc/greyink.icc"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        set("icc/output_prf", QString::fromLatin1(c.setting));
+        const QString job = QStringLiteral("cmyk-") + QString::fromLatin1(c.setting).remove('*');
+        auto converted = convert(source, job);
+        ASSERT_EQ(converted->status(), JobStatus::Done) << converted->message().toStdString();
+
+        const DecodedJpeg out = output(job);
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.fileColorSpace, JCS_YCCK);
+        EXPECT_TRUE(out.adobe);
+        EXPECT_EQ(out.adobeTransform, 2);
+        EXPECT_EQ(out.components, 4);
+        ProfilePtr printer(openProfile(c.name));
+        const std::vector<uint8_t> expected = transformed(
+            srgb.get(), kRgb8, printer.get(), kCmyk8, decoded, kAutomaticIntent, kAutomaticFlags);
+        EXPECT_LE(largestDifference(out.pixels, inverted(expected)), kBestQualityLoss);
+        EXPECT_EQ(reassembledProfile(out), embedded(c.name));
+    }
+}
+
+// The EXIF resolution replaces the JFIF density: 118.11 dots per
+// centimetre is 300 dots per inch.
+TEST_F(JpegConvert, ExifResolutionBecomesTheDensity)
+{
+    JpegRecipe recipe;
+    recipe.markers = {{JPEG_APP0 + 1, exifBlock({true, {{11811, 100}}, {{11811, 100}}, 3})}};
+    auto job = convert(makeJpeg(recipe));
+    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+    const DecodedJpeg out = output();
+    EXPECT_EQ(out.densityUnit, 1);
+    EXPECT_EQ(out.xDensity, 300);
+    EXPECT_EQ(out.yDensity, 300);
+}
+
+// A profile of 70,000 bytes is embedded in two APP2 markers of 65519 and
+// 4481 bytes, both counting 2.
+TEST_F(JpegConvert, LargeProfileInTwoMarkers)
+{
+    const QString big = path(QStringLiteral("icc/big.icc"));
+    ASSERT_TRUE(writeProfileOfSize(big, settings.get(), 70000));
+    set("icc/output_prf", QStringLiteral("big.icc"));
+    auto job = convert(makeJpeg(JpegRecipe()));
+    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+    const DecodedJpeg out = output();
+    const std::vector<IccChunk> chunks = iccChunks(out);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0].sequence, 1);
+    EXPECT_EQ(chunks[1].sequence, 2);
+    EXPECT_EQ(chunks[0].count, 2);
+    EXPECT_EQ(chunks[1].count, 2);
+    EXPECT_EQ(chunks[0].size, 65519);
+    EXPECT_EQ(chunks[1].size, 4481);
+    EXPECT_EQ(reassembledProfile(out), embedded(big));
+}
+
+// The source's EXIF and private markers are carried over unless metadata is
+// removed; its profile, XMP and Photoshop blocks never are; the output
+// profile is embedded unless embedding is off.
+TEST_F(JpegConvert, MetadataAndEmbedding)
+{
+    const QByteArray exif = exifBlock({false, {{300, 1}}, {{300, 1}}, 2});
+    const QByteArray xmp("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 42);
+    JpegRecipe recipe;
+    recipe.markers = {{JPEG_APP0 + 1, exif},
+                    {JPEG_APP0 + 1, xmp},
+                    {JPEG_APP0 + 13, QByteArray("Photoshop 3.0\0", 14)},
+                    {JPEG_APP0 + 5, QByteArray("private")}};
+    for (const Marker& m : iccMarkers(serialised(openProfile(QStringLiteral("*srgb")))))
+        recipe.markers.push_back(m);
+    const QByteArray source = makeJpeg(recipe);
+    const struct {
+        const char* name;
+        bool removeInfo, dontEmbed;
+    } cases[] = {
+        {"defaults", false, false},
+        {"metadata removed", true, false},
+        {"no embedding", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set("remove_info", c.removeInfo);
+        set("dont_embed", c.dontEmbed);
+        auto job = convert(source, QString::fromLatin1(c.name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(QString::fromLatin1(c.name));
+        std::vector<int> expected = {JPEG_APP0, JPEG_APP0 + 14};  // JFIF, Adobe
+        if (!c.dontEmbed)
+            expected.push_back(JPEG_APP0 + 2);
+        if (!c.removeInfo) {
+            expected.push_back(JPEG_APP0 + 1);
+            expected.push_back(JPEG_APP0 + 5);
+        }
+        std::vector<int> codes;
+        for (const Marker& m : out.markers)
+            codes.push_back(m.code);
+        EXPECT_EQ(codes, expected);
+        if (!c.removeInfo) {
+            EXPECT_EQ(markersOf(out, JPEG_APP0 + 1, "Exif")[0]->data, exif);
+        }
+        EXPECT_EQ(reassembledProfile(out),
+                  c.dontEmbed ? QByteArray() : embedded(QStringLiteral("*srgb")));
+    }
+}
+
+// Sources the converter does not take fail by the policy, and leave no
+// output behind.
+TEST_F(JpegConvert, RefusedSources)
+{
+    JpegRecipe rgb;
+    JpegRecipe cmyk;
+    cmyk.given = JCS_CMYK;
+    cmyk.stored = JCS_CMYK;
+    cmyk.jfif = false;
+    JpegRecipe ycck = cmyk;
+    ycck.stored = JCS_YCCK;
+    JpegRecipe lab;
+    lab.given = lab.stored = JCS_YCbCr;
+    lab.markers = {{JPEG_APP0 + 1, QByteArray("G3FAX\0\x07\xCA\x00\xC8", 10)}};
+    const QByteArray whole = makeJpeg(rgb);
+    const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
+    const QString corrupted = QStringLiteral("File is corrupted");
+    const struct {
+        const char* name;
+        QByteArray source;
+        QString message;  // %1: the source path
+    } cases[] = {
+        {"CMYK", makeJpeg(cmyk), unsupported},
+        {"YCCK", makeJpeg(ycck), unsupported},
+        {"Lab", makeJpeg(lab), unsupported},
+        {"truncated", whole.left(whole.size() * 2 / 3), corrupted},
+        {"header only", whole.left(200), corrupted},
+        {"12-bit", withFrameHeader(whole, 0xC1, 12), corrupted},
+        {"lossless", withFrameHeader(whole, 0xC3, 8), corrupted},
+        {"garbage", QByteArray("\xFF\xD8\xFF") + QByteArray(200, '\x13'), corrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto job = convert(c.source, QString::fromLatin1(c.name));
+        EXPECT_EQ(job->status(), JobStatus::Failed);
+        EXPECT_EQ(job->message(), c.message.contains(QLatin1String("%1"))
+                                      ? c.message.arg(sourcePath(QString::fromLatin1(c.name)))
+                                      : c.message);
+        EXPECT_FALSE(QFileInfo::exists(outputPath(QString::fromLatin1(c.name))));
+    }
+}
+
+// A corrupt source under each "jpeg/unhandled" policy: failed; failed with
+// all work put on hold; copied unchanged.
+TEST_F(JpegConvert, CorruptSourceUnderEachPolicy)
+{
+    PauseTarget window;
+    setPauseAndErrorTarget(&window);
+    const QByteArray whole = makeJpeg(JpegRecipe());
+    const QByteArray truncated = whole.left(whole.size() / 2);
+    for (int policy : {0, 1, 2}) {
+        SCOPED_TRACE(policy);
+        window.calls = 0;
+        setQueueOnHold(false);
+        set("jpeg/unhandled", policy);
+        const QString name = QStringLiteral("policy%1").arg(policy);
+        auto job = convert(truncated, name);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
+        EXPECT_EQ(queueOnHold.load(), policy == 1);
+        if (policy == 2) {
+            EXPECT_EQ(job->status(), JobStatus::Done);
+            EXPECT_EQ(readFile(outputPath(name)), truncated);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(), QStringLiteral("File is corrupted"));
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
+    }
+}
+
+TEST_F(JpegConvert, OutputThatCannotBeCreated)
+{
+    writeFile(path(QStringLiteral("out")), "a file where the folder should be");
+    auto job = convert(makeJpeg(JpegRecipe()));
+    EXPECT_EQ(job->status(), JobStatus::Failed);
+    EXPECT_EQ(job->message(),
+              QStringLiteral("Couldn't create file '%1'").arg(outputPath(QStringLiteral("photo"))));
+}
+
+TEST_F(JpegConvert, MissingOutputProfile)
+{
+    set("icc/output_prf", QStringLiteral("missing.icc"));
+    auto job = convert(makeJpeg(JpegRecipe()));
+    EXPECT_EQ(job->status(), JobStatus::Failed);
+    EXPECT_EQ(job->message(), QStringLiteral("Couldn't read ICC profile '%1'")
+                                  .arg(sourcePath(QStringLiteral("photo"))));
+    EXPECT_FALSE(QFileInfo::exists(outputPath(QStringLiteral("photo"))));
+}
+
+// A write that fails part-way (the file-size limit of a child process, whose
+// signal is ignored so that the write returns an error) fails the job with
+// "Couldn't write to file" and removes what was written.
+TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
+{
+    const QByteArray childSettings = qgetenv("PALAVEX_JPEG_WRITE_CHILD");
+    if (!childSettings.isEmpty()) {
+        // The child: one conversion under the limit, its message on stdout.
+        QSettings stored(QString::fromLocal8Bit(childSettings), QSettings::IniFormat);
+        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_GROUP")));
+        auto job =
+            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_SOURCE")),
+                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_OUTPUT")), false);
+        processJob(job, &stored);
+        std::printf("status %d message [%s]\n", int(job->status()),
+                    job->message().toUtf8().constData());
+        std::fflush(stdout);
+        return;
+    }
+
+    // Noise does not compress: the output is far above the limit.
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 256;
+    recipe.pixels.resize(256 * 256 * 3);
+    uint32_t state = 12345;
+    for (uint8_t& v : recipe.pixels) {
+        state = state * 1103515245u + 12345u;
+        v = uint8_t(state >> 23);
+    }
+    writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
+    settings.get()->sync();
+
+    // The child is this test program running this test alone.
+    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_CHILD"), settings.fileName());
+    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_GROUP"), settings.workspace());
+    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_SOURCE"),
+                       sourcePath(QStringLiteral("noise")));
+    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_OUTPUT"),
+                       outputPath(QStringLiteral("noise")));
+    child.setProcessEnvironment(environment);
+    child.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray report = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0)
+        << report.toStdString() << child.readAllStandardError().toStdString();
+    const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
+                                 .arg(int(JobStatus::Failed))
+                                 .arg(outputPath(QStringLiteral("noise")));
+    EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outputPath(QStringLiteral("noise"))));
+}
+
+}  // namespace
