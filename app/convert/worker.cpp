@@ -1,7 +1,6 @@
 #include "convert/worker.h"
 
 #include "convert/detect.h"
-#include "formats/jpeg/convert.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -17,34 +16,12 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <iterator>
 
 namespace {
 
 QMutex pauseTargetMutex;
 QPointer<QObject> pauseTarget;
 
-[[noreturn]] bool resetMarkerEntry(QSettings* settings, TransformJobState* job)
-{
-    applyResetMarker(settings, job);
-}
-
-// Indexed by FileFormat. Each converter fills its row when it lands; all of
-// them follow the contract written down in worker.h.
-ConverterFunction converterTable[] = {
-    nullptr,           // Unhandled: settled by the "unhandled" policy
-    convertJpeg,       // Jpeg
-    nullptr,           // Tiff
-    nullptr,           // Png
-    nullptr,           // OpenExr
-    nullptr,           // Pdf
-    nullptr,           // Webp
-    nullptr,           // Cgats
-    nullptr,           // Csv
-    resetMarkerEntry,  // Control
-};
-constexpr int kTableSize = static_cast<int>(std::size(converterTable));
-static_assert(kTableSize == static_cast<int>(FileFormat::Control) + 1);
 
 // True when writing destination would overwrite source: the same path, or,
 // when the destination exists, the same file reached another way (a
@@ -131,22 +108,6 @@ void setPauseAndErrorTarget(QObject* target)
 {
     QMutexLocker lock(&pauseTargetMutex);
     pauseTarget = target;
-}
-
-ConverterFunction converterFor(FileFormat format)
-{
-    const int row = static_cast<int>(format);
-    return row >= 0 && row < kTableSize ? converterTable[row] : nullptr;
-}
-
-ConverterFunction registerConverter(FileFormat format, ConverterFunction converter)
-{
-    const int row = static_cast<int>(format);
-    if (row <= 0 || row >= kTableSize)
-        return nullptr;
-    ConverterFunction previous = converterTable[row];
-    converterTable[row] = converter;
-    return previous;
 }
 
 void processJob(std::shared_ptr<TransformJobState> job, QSettings* settings)

@@ -45,7 +45,7 @@ void schedulePauseAndError();
 void setPauseAndErrorTarget(QObject* target);
 
 // The converter contract. Every converter is a free function of this shape,
-// listed under its file type in the converter table of worker.cpp:
+// listed under its file type in the converter table (converters.cpp):
 //  - It runs on the job's pool thread, only after processJob has detected its
 //    type, found source and destination different, passed the hold gate and
 //    made the destination's folder.
