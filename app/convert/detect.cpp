@@ -5,13 +5,21 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kHeadSize = 40;
 // Below this only the reset marker, which is shorter, is recognised.
 constexpr int kMinimumTypedSize = 15;
+#ifdef _WIN32
 // How long a file that another program is still writing is waited for.
 constexpr qint64 kBusyFileWaitMs = 20000;
+#endif
 
 constexpr char kControlMagic[] = "$$CPV$";
 
@@ -81,11 +89,33 @@ FileFormat typeOfHead(const QByteArray& head)
 
 }  // namespace
 
+int openRegularFileForReading(const QString& path)
+{
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return -1;
+#else
+    // Without O_NONBLOCK, opening a pipe with no writer would wait for one.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Regular files ignore the flag; cleared so that nothing depends on it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+#endif
+}
+
 FileFormat detectFileType(const QString& path)
 {
+    QFile file(path);
+#ifdef _WIN32
     QElapsedTimer clock;
     clock.start();
-    QFile file(path);
     // A file still being written by another program fails to open with a
     // sharing violation on the platforms that have one; it is tried again at
     // once until the wait is over.
@@ -93,6 +123,17 @@ FileFormat detectFileType(const QString& path)
         if (!file.errorString().contains(QLatin1String("process")) || clock.elapsed() > kBusyFileWaitMs)
             return FileFormat::Unreadable;
     }
+#else
+    // Only regular files are read: a pipe, socket or device (also behind a
+    // link) could block the task for ever or never end.
+    const int fd = openRegularFileForReading(path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                             QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return FileFormat::Unreadable;
+    }
+#endif
     QByteArray head;
     while (head.size() < kHeadSize) {
         const QByteArray chunk = file.read(kHeadSize - head.size());

@@ -1,6 +1,7 @@
 #include "convert/worker.h"
 
 #include "convert/detect.h"
+#include "convert/outputfile.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,10 +92,8 @@ bool handleUnhandledFile(TransformJobState* job, int code, const QString& text, 
         }
     }
 
-    if (QFileInfo::exists(destination))
-        QFile::remove(destination);
     makeParentFolder(destination);
-    if (!QFile::copy(source, destination))
+    if (!copyThroughOutputFile(source, destination))
         return job->markFailed(JobError::CannotCopySource, destination);
     return true;
 }
@@ -176,7 +177,15 @@ FILE* openFile(const QString& path, bool write)
 #ifdef _WIN32
     return _wfopen(reinterpret_cast<const wchar_t*>(path.utf16()), write ? L"wb" : L"rb");
 #else
-    return std::fopen(QFile::encodeName(path).constData(), write ? "wb" : "rb");
+    if (write)
+        return std::fopen(QFile::encodeName(path).constData(), "wb");
+    const int fd = openRegularFileForReading(path);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
 #endif
 }
 

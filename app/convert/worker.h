@@ -31,8 +31,9 @@ enum Value : int {
 // Settles a file that could not be converted: fails the job with code and
 // text (see jobErrorMessage) or copies source to destination unchanged, as
 // policyKey and "unhandled" say. Returns true only when the source was copied.
-// Equal source and destination fail with code 15 and touch nothing: the copy
-// removes the destination first.
+// The copy is written through an OutputFile, so a failed copy leaves an older
+// destination as it was. Equal source and destination fail with code 15 and
+// touch nothing.
 bool handleUnhandledFile(TransformJobState* job, int code, const QString& text, QSettings* settings,
                          const QString& policyKey, const QString& source, const QString& destination);
 
@@ -51,9 +52,12 @@ void setPauseAndErrorTarget(QObject* target);
 //    made the destination's folder.
 //  - It takes source and destination from the job, in '/' form, writes only
 //    the destination and never touches the source (markDone erases a hot
-//    folder's source). Files read and written through the C runtime are
-//    opened with openFile, the input first; failing to open the input
-//    removes nothing.
+//    folder's source). The source is opened with openFile (or another
+//    reader of regular files only), first; failing to open it removes
+//    nothing. The output is written through an OutputFile (outputfile.h):
+//    a temporary file beside the destination, created second (so an
+//    uncreatable destination is reported before the source is read),
+//    renamed over the destination by its commit() after the last write.
 //  - It reads its settings from the settings object it is given (the task's
 //    own) with the typed readers of settings.h.
 //  - It reports progress only through TransformJobState::setProgress, in
@@ -61,9 +65,10 @@ void setPauseAndErrorTarget(QObject* target);
 //    per unit of work (row, strip, tile, image, list entry). The call may
 //    block while processing is on hold.
 //  - It returns true only after every write, flush and close of its output
-//    succeeded. A failed write, flush or close removes the half-written
-//    output and fails with JobError::CannotWriteFile: a hot-folder job that
-//    reported success would delete its source.
+//    and the commit succeeded. A failed write, flush, close or commit
+//    discards the temporary file (an older destination stays as it was) and
+//    fails with JobError::CannotWriteFile: a hot-folder job that reported
+//    success would delete its source.
 //  - It never calls markFailed itself: it closes its files, frees what it
 //    holds and returns handleUnhandledFile(job, code, text, settings, key,
 //    source, destination) with its own policy key, so that every failure
@@ -92,7 +97,9 @@ void processJob(std::shared_ptr<TransformJobState> job, QSettings* settings);
 [[noreturn]] void applyResetMarker(QSettings* settings, TransformJobState* job);
 
 // Opens path through the C runtime ("wb" when write, else "rb"; wide-character
-// names where the platform needs them). Null on failure.
+// names where the platform needs them). Null on failure, and for reading also
+// when path is not a regular file (a pipe would block the task). Converters
+// write through OutputFile instead of opening their destination.
 FILE* openFile(const QString& path, bool write);
 
 // The folder through which a second start hands files and the reset marker to

@@ -9,6 +9,7 @@
 #include "settings/profiles.h"
 #include "settings/settings.h"
 #include "color/standardspace.h"
+#include "convert/outputfile.h"
 #include "convert/worker.h"
 
 #include "engine.h"
@@ -32,7 +33,7 @@ constexpr int kNoError = -1;
 // or compressor is safe to destroy).
 struct JpegConversion {
     FILE* source;
-    FILE* destination;
+    FILE* destination;  // the output's stream; its OutputFile closes it
     JpegErrorManager errors;
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
@@ -74,9 +75,9 @@ void freeRows(JpegConversion* c)
     c->outputRow = nullptr;
 }
 
-// Frees everything and closes both files; false when closing the output
-// failed (its last bytes may not have reached the disk).
-bool closeConversion(JpegConversion* c)
+// Frees everything and closes the source; the output's stream is its
+// OutputFile's.
+void closeConversion(JpegConversion* c)
 {
     freeRows(c);
     jpeg_destroy_decompress(&c->decoder);
@@ -88,11 +89,7 @@ bool closeConversion(JpegConversion* c)
     if (c->source)
         std::fclose(c->source);
     c->source = nullptr;
-    bool closed = true;
-    if (c->destination)
-        closed = std::fclose(c->destination) == 0;
     c->destination = nullptr;
-    return closed;
 }
 
 // The header with every APP marker kept, the EXIF resolution, the
@@ -280,13 +277,12 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
     const QString policyKey = QStringLiteral("jpeg/unhandled");
 
     JpegConversion c{};
-    bool outputCreated = false;
-    // Every failure frees and closes everything and removes the half-written
+    OutputFile written(destination);
+    // Every failure frees and closes everything and discards the unfinished
     // output before the user's policy settles the file.
     auto fail = [&](int code, const QString& text) {
         closeConversion(&c);
-        if (outputCreated)
-            QFile::remove(destination);
+        written.discard();
         return handleUnhandledFile(job, code, text, settings, policyKey, source, destination);
     };
 
@@ -295,10 +291,9 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
         return fail(JobError::CannotOpenFile, source);
     if (std::fseek(c.source, 0, SEEK_SET) != 0)
         return fail(JobError::CannotSeekFile, source);
-    c.destination = openFile(destination, true);
-    if (!c.destination)
+    if (!written.create())
         return fail(JobError::CannotCreateFile, destination);
-    outputCreated = true;
+    c.destination = written.stream();
 
     initJpegErrorManager(&c.errors);
     uint32_t inputFormat = 0;
@@ -364,7 +359,8 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
                                                                  : source;
         return fail(code, text);
     }
-    if (!closeConversion(&c))
+    closeConversion(&c);
+    if (!written.commit())
         return fail(JobError::CannotWriteFile, destination);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "support.h"
 #include "convert/queue.h"
 #include "convert/worker.h"
+#include "convert/detect.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <future>
 #include <stdexcept>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,6 +116,32 @@ TEST_F(Worker, UnreadableSourceFailsWithoutPolicy)
     EXPECT_EQ(job->message(), "Couldn't open file");
     EXPECT_EQ(job->formatId(), static_cast<int>(FileFormat::Unreadable));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
+}
+
+// A source that is no regular file (a named pipe, also behind a link) fails
+// at once: opening it to read its type would wait for a writer for ever, and
+// the copy policy never copies one.
+TEST_F(Worker, SourcesThatAreNoRegularFilesFailWithoutBlocking)
+{
+    settings.get()->setValue(QStringLiteral("unhandled"), true);
+    const QString fifo = path(QStringLiteral("in/pipe.jpg"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("in"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = path(QStringLiteral("in/link.jpg"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& source : {fifo, link, path(QStringLiteral("in"))}) {
+        SCOPED_TRACE(source.toStdString());
+        auto job = addJob(source, path(QStringLiteral("out/") + QFileInfo(source).fileName()));
+        // On the pool, so that a blocking open fails the test instead of
+        // hanging it.
+        queueJob(QThreadPool::globalInstance(), job, settings.get());
+        ASSERT_TRUE(apptest::waitUntil([&] { return job->status() == JobStatus::Failed; }, 10000))
+            << int(job->status());
+        EXPECT_EQ(job->message(), "Couldn't open file");
+        EXPECT_FALSE(QFileInfo::exists(job->destination()));
+    }
+    EXPECT_EQ(detectFileType(fifo), FileFormat::Unreadable);
+    EXPECT_EQ(openFile(link, false), nullptr);
 }
 
 // Files of no recognised type obey the general key alone, as a bool or as the

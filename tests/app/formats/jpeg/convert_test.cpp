@@ -9,10 +9,12 @@
 #include "color/profiles.h"
 #include "settings/profiles.h"
 #include "settings/settings.h"
+#include "convert/outputfile.h"
 #include "convert/worker.h"
 
 #include "engine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 using namespace apptest;
 using namespace cms;
@@ -100,6 +103,18 @@ std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QB
     return found;
 }
 
+// A profile built for embedding carries the time it was built, and its ID
+// covers that time: a conversion and the test's own build of the same
+// profile may fall in different seconds.
+QByteArray withoutBuildTime(QByteArray profile)
+{
+    if (profile.size() >= 128) {
+        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
+        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
+    }
+    return profile;
+}
+
 QByteArray reassembledProfile(const DecodedJpeg& jpeg)
 {
     std::vector<std::pair<int, QByteArray>> chunks;
@@ -110,7 +125,7 @@ QByteArray reassembledProfile(const DecodedJpeg& jpeg)
     QByteArray profile;
     for (const auto& chunk : chunks)
         profile += chunk.second;
-    return profile;
+    return withoutBuildTime(profile);
 }
 
 // A CMYK printer profile of one grey ink: every Lab value is printed with
@@ -227,7 +242,7 @@ protected:
     {
         QByteArray bytes;
         EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
-        return bytes;
+        return withoutBuildTime(bytes);
     }
 
     QTemporaryDir dir;
@@ -717,6 +732,8 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
         v = uint8_t(state >> 23);
     }
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
+    const QByteArray older = "an older output of that name";
+    writeFile(outputPath(QStringLiteral("noise")), older);
     settings.get()->sync();
 
     // The child is this test program running this test alone.
@@ -747,7 +764,119 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
     EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(outputPath(QStringLiteral("noise"))));
+    EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("noise.jpg")});
+}
+
+// A source that fails part-way leaves an older file of the destination's
+// name byte for byte, and no temporary file beside it.
+TEST_F(JpegConvert, FailedSourceLeavesTheOlderDestinationAsItWas)
+{
+    const QByteArray whole = makeJpeg(JpegRecipe());
+    const QByteArray older = makeJpeg(JpegRecipe()) + QByteArray("last week");
+    writeFile(outputPath(QStringLiteral("photo")), older);
+    auto job = convert(whole.left(whole.size() / 2));
+    EXPECT_EQ(job->status(), JobStatus::Failed);
+    EXPECT_EQ(readFile(outputPath(QStringLiteral("photo"))), older);
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("photo.jpg")});
+}
+
+// A watcher of the destination folder never sees the final name with part
+// of the new content: while rows are being converted the folder holds the
+// older file, untouched, and a hidden temporary file; the new file takes the
+// name only once it is whole.
+TEST_F(JpegConvert, AWatcherNeverSeesAPartialOutput)
+{
+    JpegRecipe recipe;
+    recipe.width = 1200;
+    recipe.height = 800;
+    writeFile(sourcePath(QStringLiteral("photo")), makeJpeg(recipe));
+    const QByteArray older = "the older output";
+    writeFile(outputPath(QStringLiteral("photo")), older);
+    auto job = model.addJob(sourcePath(QStringLiteral("photo")), outputPath(QStringLiteral("photo")),
+                            false);
+
+    std::atomic<bool> finished{false};
+    std::atomic<int> looksMidway{0};
+    std::atomic<int> faults{0};
+    std::thread watcher([&] {
+        const QDir out(path(QStringLiteral("out")));
+        while (!finished) {
+            const int before = job->progress();
+            const bool running = job->status() == JobStatus::Running;
+            const QStringList names = out.entryList(QDir::Files | QDir::Hidden);
+            const QByteArray seen = readFile(outputPath(QStringLiteral("photo")));
+            const int after = job->progress();
+            // Only a look that began and ended between the first and the last
+            // row counts: the commit comes after the last row.
+            if (!running || before < 1 || after > 99)
+                continue;
+            ++looksMidway;
+            const bool temporaryThere = std::any_of(names.begin(), names.end(), [](const QString& n) {
+                return isTemporaryOutputName(n);
+            });
+            if (seen != older || !temporaryThere)
+                ++faults;
+        }
+    });
+    processJob(job, settings.get());
+    finished = true;
+    watcher.join();
+    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+    EXPECT_GT(looksMidway.load(), 0);
+    EXPECT_EQ(faults.load(), 0);
+    const DecodedJpeg converted = output();
+    EXPECT_TRUE(converted.ok);
+    EXPECT_EQ(converted.width, 1200);
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("photo.jpg")});
+}
+
+// Two conversions into one name at once (two instances of the program, two
+// runner calls) each finish with a whole file: the one renamed last is the
+// file left, never a mixture of the two.
+TEST_F(JpegConvert, TwoConversionsIntoOneNameLeaveOneWholeFile)
+{
+    JpegRecipe light;
+    light.width = light.height = 600;
+    JpegRecipe dark = light;
+    dark.pixels = smoothPixels(600, 600, 3);
+    for (uint8_t& v : dark.pixels)
+        v = uint8_t(v / 4);
+    const QString first = path(QStringLiteral("a/photo.jpg"));
+    const QString second = path(QStringLiteral("b/photo.jpg"));
+    writeFile(first, makeJpeg(light));
+    writeFile(second, makeJpeg(dark));
+    const QString destination = outputPath(QStringLiteral("photo"));
+    // Without a profile (which carries its build time) each source always
+    // converts to the same bytes.
+    set("dont_embed", true);
+
+    // What each alone gives.
+    std::vector<QByteArray> alone;
+    for (const QString& source : {first, second}) {
+        auto job = model.addJob(source, destination, false);
+        processJob(job, settings.get());
+        ASSERT_EQ(job->status(), JobStatus::Done);
+        alone.push_back(readFile(destination));
+    }
+    ASSERT_NE(alone[0], alone[1]);
+
+    for (int round = 0; round < 4; ++round) {
+        auto a = model.addJob(first, destination, false);
+        auto b = model.addJob(second, destination, false);
+        std::thread other([&] { processJob(b, settings.get()); });
+        processJob(a, settings.get());
+        other.join();
+        EXPECT_EQ(a->status(), JobStatus::Done);
+        EXPECT_EQ(b->status(), JobStatus::Done);
+        const QByteArray left = readFile(destination);
+        EXPECT_TRUE(left == alone[0] || left == alone[1]) << "round " << round;
+    }
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("photo.jpg")});
 }
 
 }  // namespace
