@@ -1,0 +1,44 @@
+#pragma once
+
+// The sizes the converters take, in one table: a file whose header declares
+// more is refused before anything is allocated or decoded, so a hostile or
+// damaged file cannot make the program allocate gigabytes or decode for
+// hours. The README names these limits. Every product is computed in 64
+// bits; a size that overflows even there is over the limit.
+
+#include <cstdint>
+
+namespace ConversionLimits {
+
+// The largest image: 2^30 pixels (32768 x 32768, or a 2 x 1.5 m poster at
+// 400 dpi), whatever the format.
+inline constexpr uint64_t kMaxImagePixels = uint64_t(1) << 30;
+// The decoded pixels of the largest image, at the source's depth: 8 GiB
+// (the largest image in 16-bit RGBA).
+inline constexpr uint64_t kMaxImageBytes = uint64_t(8) << 30;
+// Any one buffer a converter allocates (a whole image where the format
+// cannot be converted row by row, a tile, a strip): 1 GiB.
+inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
+// An embedded profile or metadata attribute: 64 MiB, far above any real
+// profile.
+inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
+
+// True when an image of width x height pixels of bytesPerPixel bytes is
+// within the limits above.
+constexpr bool imageWithinLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel)
+{
+    if (width == 0 || height == 0)
+        return true;
+    if (width > kMaxImagePixels || height > kMaxImagePixels / width)
+        return false;
+    const uint64_t pixels = width * height;
+    return bytesPerPixel <= kMaxImageBytes / pixels;
+}
+
+// True when count elements of elementBytes bytes fit one buffer.
+constexpr bool bufferWithinLimits(uint64_t count, uint64_t elementBytes)
+{
+    return elementBytes == 0 || count <= kMaxBufferBytes / elementBytes;
+}
+
+}  // namespace ConversionLimits
