@@ -2,6 +2,7 @@
 // files, and checks the status it reports for each job, its exit code, the
 // files it leaves and the settings it writes.
 
+#include "convert_file_support.h"
 #include "sample_jpeg.h"
 
 #include <QByteArray>
@@ -24,63 +25,7 @@
 
 namespace {
 
-struct JobLine {
-    QString status;
-    QString format;
-    QString destination;
-    QString message;
-};
-
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QHash<QString, JobLine> jobs;  // by source path
-    int lines = 0;                 // job lines printed
-};
-
-// Runs the runner with its data and configuration homes in home, so no test
-// touches the user's folders.
-RunResult runConvertFile(const QStringList& arguments, const QString& home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CONVERT_FILE_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "convert_file did not end normally: "
-                      << process.readAllStandardError().toStdString();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    for (const QString& line : result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 5)
-            continue;
-        result.jobs.insert(fields[2], {fields[0], fields[1], fields[3], fields[4]});
-        ++result.lines;
-    }
-    return result;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace runnertest;
 
 QByteArray chart(int width, int height)
 {
@@ -394,10 +339,3 @@ TEST_F(ConvertFileSettings, AWorkspaceWithItsDefaultsIsUsedAsItIs)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,20 +3,25 @@
 // transformed and encoded again, to the CMYK press behind "*swop" and to
 // the Adobe-like RGB behind "*argb", with "favor_speed" 0, 1 and 2.
 //
-//  - File: one job through processJob on the calling thread, as a task of
-//    the pool runs it; megapixels per second of the whole job.
-//  - Phases: the converter's row loop done again here with a clock around
-//    each library call, so that the time splits into making the transform,
-//    decoding, transforming and encoding; each phase's share of the whole.
-//  - Batch16: sixteen such files as sixteen tasks on Qt's global thread
+//  - JpegFile: one job through processJob on the calling thread, as a task
+//    of the pool runs it; megapixels per second of the whole job.
+//  - JpegPhases: the converter's row loop done again here with a clock
+//    around each library call, so that the time splits into making the
+//    transform, decoding, transforming and encoding; each phase's share of
+//    the whole.
+//  - JpegBatch16: sixteen such files as sixteen tasks on Qt's global thread
 //    pool, as the program queues a dropped folder; megapixels per second of
 //    the batch.
 //
 // Wall-clock time throughout: the pool and the threaded plug-in work on
 // other threads than the one that is timed.
+#include "common.h"
+
 #include "sample_jpeg.h"
 
 #include "convert/jobmodel.h"
+#include "convert/queue.h"
+#include "convert/worker.h"
 #include "formats/jpeg/markers.h"
 #include "formats/jpeg/quality.h"
 #include "formats/jpeg/setup.h"
@@ -24,25 +29,13 @@
 #include "color/policy.h"
 #include "color/profiles.h"
 #include "settings/profiles.h"
-#include "settings/settings.h"
-#include "convert/startup.h"
-#include "convert/queue.h"
-#include "convert/worker.h"
 
 #include "engine.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFuture>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,73 +45,46 @@
 namespace {
 
 using namespace cms;
+using namespace convertbench;
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr double kMegapixels = double(kWidth) * kHeight / 1e6;
 constexpr int kBatch = 16;
 constexpr int kQuality = 92;
 
 const char* const kOutputs[] = {"*swop", "*argb"};
 
-// The source files and the settings file, made once.
-struct Workspace {
-    QTemporaryDir dir;
+// The source files, made once.
+struct Sources {
     QString source;
     std::vector<QString> batch;
-    std::unique_ptr<QSettings> settings;
     QByteArray sourceBytes;
 };
 
-Workspace* workspace()
+Sources* sources()
 {
-    static Workspace* w = [] {
-        auto* made = new Workspace;
+    static Sources* s = [] {
+        auto* made = new Sources;
         std::string error;
-        const std::vector<uint8_t> jpeg = sample::chartJpeg(kWidth, kHeight, kQuality, &error);
-        if (jpeg.empty() || !made->dir.isValid()) {
+        const std::vector<uint8_t> jpeg = sample::encodeJpeg(chartPixels(), kWidth, kHeight,
+                                                             kQuality, &error);
+        if (jpeg.empty()) {
             std::fprintf(stderr, "convert_bench: no sample: %s\n", error.c_str());
             std::exit(1);
         }
         made->sourceBytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()),
                                        qsizetype(jpeg.size()));
-        auto write = [&](const QString& path) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(made->sourceBytes) != made->sourceBytes.size()) {
-                std::fprintf(stderr, "convert_bench: cannot write %s\n", qPrintable(path));
-                std::exit(1);
-            }
-        };
-        made->source = made->dir.filePath(QStringLiteral("in/photo.jpg"));
-        QDir().mkpath(made->dir.filePath(QStringLiteral("in")));
-        write(made->source);
-        for (int i = 0; i < kBatch; ++i) {
-            made->batch.push_back(made->dir.filePath(QStringLiteral("in/photo%1.jpg").arg(i)));
-            write(made->batch.back());
-        }
-        made->settings = std::make_unique<QSettings>(
-            made->dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        resetToDefaults(made->settings.get(), made->dir.filePath(QStringLiteral("icc")));
+        made->source = writeBenchFile(QStringLiteral("in/photo.jpg"), made->sourceBytes);
+        for (int i = 0; i < kBatch; ++i)
+            made->batch.push_back(
+                writeBenchFile(QStringLiteral("in/photo%1.jpg").arg(i), made->sourceBytes));
         return made;
     }();
-    return w;
+    return s;
 }
 
-// Writes the output profile and the speed setting where every task reads
-// them: the settings file.
-QSettings* configure(const char* output, int favorSpeed)
+QSettings* configureRow(const benchmark::State& state)
 {
-    QSettings* settings = workspace()->settings.get();
-    settings->setValue(QStringLiteral("icc/output_prf"), QString::fromLatin1(output));
-    settings->setValue(QStringLiteral("favor_speed"), favorSpeed);
-    settings->sync();
-    return settings;
-}
-
-QString destinationOf(const QString& source)
-{
-    return workspace()->dir.filePath(QStringLiteral("out/") + QFileInfo(source).fileName());
+    return configure({{"icc/output_prf", QString::fromLatin1(kOutputs[state.range(0)])},
+                      {"favor_speed", int(state.range(1))}});
 }
 
 void label(benchmark::State& state)
@@ -127,32 +93,21 @@ void label(benchmark::State& state)
                    std::to_string(state.range(1)));
 }
 
-void File(benchmark::State& state)
+void JpegFile(benchmark::State& state)
 {
-    QSettings* settings = configure(kOutputs[state.range(0)], int(state.range(1)));
-    const QString source = workspace()->source;
-    TransformJobStateModel model;
-    for (auto _ : state) {
-        auto job = model.addJob(source, destinationOf(source), false);
-        processJob(job, settings);
-        if (job->status() != JobStatus::Done) {
-            state.SkipWithError(qPrintable(job->message()));
-            break;
-        }
-    }
+    configureRow(state);
+    runFileJobs(state, sources()->source);
     label(state);
-    state.counters["MP/s"] =
-        benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Batch16(benchmark::State& state)
+void JpegBatch16(benchmark::State& state)
 {
-    QSettings* settings = configure(kOutputs[state.range(0)], int(state.range(1)));
+    QSettings* settings = configureRow(state);
     TransformJobStateModel model;
     for (auto _ : state) {
         std::vector<std::shared_ptr<TransformJobState>> jobs;
         std::vector<QFuture<void>> tasks;
-        for (const QString& source : workspace()->batch) {
+        for (const QString& source : sources()->batch) {
             jobs.push_back(model.addJob(source, destinationOf(source), false));
             tasks.push_back(queueJob(QThreadPool::globalInstance(), jobs.back(), settings));
         }
@@ -171,20 +126,6 @@ void Batch16(benchmark::State& state)
 }
 
 // The phases: the converter's loop (jpeg.cpp) with a clock around each call.
-using Clock = std::chrono::steady_clock;
-
-struct PhaseTimes {
-    double link = 0;  // making the transform
-    double decode = 0;
-    double transform = 0;
-    double encode = 0;
-};
-
-double seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
 // Plain data only between the library's jump points and its calls, as in
 // the converter: the jump skips destructors.
 struct PhaseRun {
@@ -334,12 +275,12 @@ bool link(PhaseRun* r, QSettings* settings, const QString& output, QByteArray* p
     return true;
 }
 
-void Phases(benchmark::State& state)
+void JpegPhases(benchmark::State& state)
 {
     const char* output = kOutputs[state.range(0)];
     const int favorSpeed = int(state.range(1));
-    QSettings* settings = configure(output, favorSpeed);
-    const QByteArray& source = workspace()->sourceBytes;
+    QSettings* settings = configureRow(state);
+    const QByteArray& source = sources()->sourceBytes;
     PhaseTimes total;
     for (auto _ : state) {
         PhaseRun r{};
@@ -366,19 +307,7 @@ void Phases(benchmark::State& state)
         }
     }
     label(state);
-    const double sum = total.link + total.decode + total.transform + total.encode;
-    const double n = double(state.iterations());
-    if (sum > 0 && n > 0) {
-        state.counters["link_ms"] = total.link / n * 1e3;
-        state.counters["decode_ms"] = total.decode / n * 1e3;
-        state.counters["transform_ms"] = total.transform / n * 1e3;
-        state.counters["encode_ms"] = total.encode / n * 1e3;
-        state.counters["decode%"] = total.decode / sum * 100;
-        state.counters["transform%"] = total.transform / sum * 100;
-        state.counters["encode%"] = total.encode / sum * 100;
-        state.counters["MP/s"] =
-            benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
-    }
+    reportPhases(state, total);
 }
 
 void Arguments(benchmark::internal::Benchmark* b)
@@ -390,24 +319,9 @@ void Arguments(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(File)->Apply(Arguments)->MinTime(2.0);
-BENCHMARK(Phases)->Apply(Arguments)->MinTime(2.0);
-BENCHMARK(Batch16)->Apply(Arguments)->MinTime(4.0);
+BENCHMARK(JpegFile)->Apply(Arguments)->MinTime(2.0);
+BENCHMARK(JpegPhases)->Apply(Arguments)->MinTime(2.0);
+BENCHMARK(JpegBatch16)->Apply(Arguments)->MinTime(4.0);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    if (!startConversionSupport()) {
-        std::fprintf(stderr, "convert_bench: the colour set-up failed\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    stopConversionSupport();
-    return 0;
-}
