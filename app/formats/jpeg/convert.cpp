@@ -142,7 +142,7 @@ int encodeBody(JpegConversion* c, const EncodeOptions* o)
     // others) and sets the size.
     jpeg_copy_critical_parameters(decoder, encoder);
     const bool accurate = o->favorSpeed == 0;
-    const J_DCT_METHOD dct = accurate ? JDCT_FLOAT : JDCT_IFAST;
+    const J_DCT_METHOD dct = jpegDctMethod(o->favorSpeed);
     decoder->dct_method = dct;
     decoder->do_fancy_upsampling = accurate;
     decoder->do_block_smoothing = accurate;

@@ -80,6 +80,11 @@ uint32_t jpegPixelType(j_decompress_ptr decoder)
     }
 }
 
+J_DCT_METHOD jpegDctMethod(int favorSpeed)
+{
+    return favorSpeed == 0 ? JDCT_FLOAT : JDCT_ISLOW;
+}
+
 bool jpegColorSetup(uint32_t outputFormat, JpegColorSetup* setup)
 {
     const uint32_t space = FormatColorSpace(outputFormat);

@@ -41,6 +41,14 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager);
 // APP1 marker (whose decoder is set to pass the stored values through).
 uint32_t jpegPixelType(j_decompress_ptr decoder);
 
+// The DCT that the decoder and the encoder use under "favor_speed": the
+// floating-point one in the accurate mode 0, the accurate integer one
+// (JDCT_ISLOW) in every speed mode. The fast integer DCT is never used: at
+// high quality it moves samples by up to 20 codes, and below quality 90,
+// where its error would hide in the quantisation, it saves under 3 % of a
+// job (bench/README.md).
+J_DCT_METHOD jpegDctMethod(int favorSpeed);
+
 // How pixels of an output colour space go to the encoder: the colour space
 // the rows are given in, the one stored in the file, and the component
 // count. Lab pixels (T.42 encoded) and YCbCr pixels are stored as they are;

@@ -362,6 +362,50 @@ TEST_F(JpegConvert, OutputQualityAndSampling)
     }
 }
 
+// A photograph's grain on gradients: detail in every 8 x 8 block, where the
+// DCT's precision shows.
+std::vector<uint8_t> grainyPixels(int width, int height)
+{
+    std::vector<uint8_t> pixels = smoothPixels(width, height, 3);
+    uint32_t state = 2024;
+    for (uint8_t& v : pixels) {
+        state = state * 1103515245u + 12345u;
+        const int grain = int(state >> 27) - 16;
+        v = uint8_t(std::clamp(int(v) + grain, 0, 255));
+    }
+    return pixels;
+}
+
+// The speed modes decode and encode with the accurate integer DCT. The fast
+// one put this quality-98 source's samples 11 codes from the accurate
+// conversion (mode 0, the floating-point DCT); the accurate integer DCT
+// stays within 3, its rounding against the floating-point one's at each
+// end; 5 leaves room for the floating-point DCT's own variants.
+TEST_F(JpegConvert, SpeedModesKeepHighQualityPixels)
+{
+    JpegRecipe recipe;
+    recipe.width = 96;
+    recipe.height = 64;
+    recipe.quality = 98;
+    recipe.pixels = grainyPixels(recipe.width, recipe.height);
+    const QByteArray source = makeJpeg(recipe);
+    set("favor_speed", 0);
+    auto accurate = convert(source, QStringLiteral("accurate"));
+    ASSERT_EQ(accurate->status(), JobStatus::Done) << accurate->message().toStdString();
+    const DecodedJpeg reference = output(QStringLiteral("accurate"));
+    ASSERT_TRUE(reference.ok);
+    for (int favorSpeed : {1, 2}) {
+        SCOPED_TRACE(favorSpeed);
+        set("favor_speed", favorSpeed);
+        const QString name = QStringLiteral("speed%1").arg(favorSpeed);
+        auto job = convert(source, name);
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(name);
+        ASSERT_TRUE(out.ok);
+        EXPECT_LE(largestDifference(out.pixels, reference.pixels), 5);
+    }
+}
+
 // The embedded profile is used when it is whole and describes the pixels;
 // otherwise the default profile of the pixels' colour space is.
 TEST_F(JpegConvert, EmbeddedProfileOrTheDefault)
