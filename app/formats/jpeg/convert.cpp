@@ -4,6 +4,7 @@
 #include "formats/jpeg/markers.h"
 #include "formats/jpeg/quality.h"
 #include "formats/jpeg/setup.h"
+#include "formats/jpeg/source.h"
 #include "color/outputformat.h"
 #include "color/policy.h"
 #include "settings/profiles.h"
@@ -98,7 +99,7 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
 {
     c->decoder.err = &c->errors.base;
     jpeg_create_decompress(&c->decoder);
-    jpeg_stdio_src(&c->decoder, c->source);
+    jpegFileSource(&c->decoder, c->source);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&c->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&c->decoder, TRUE) != JPEG_HEADER_OK)
@@ -248,7 +249,7 @@ bool probeBody(JpegProbe* p)
 {
     p->decoder.err = &p->errors.base;
     jpeg_create_decompress(&p->decoder);
-    jpeg_stdio_src(&p->decoder, p->file);
+    jpegFileSource(&p->decoder, p->file);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&p->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&p->decoder, TRUE) != JPEG_HEADER_OK)

@@ -18,7 +18,8 @@
 // subsampled. Output to "*lab" is stored as T.42 Lab with a "G3FAX" marker,
 // CMYK output inverted as YCCK with an Adobe marker. CMYK, YCCK and Lab
 // sources are refused as unsupported variants; a damaged source fails as
-// corrupted at the library's first warning.
+// corrupted at the library's first warning, and a source that ends before
+// its end-of-image marker as soon as its end is read (source.h).
 bool convertJpeg(QSettings* settings, TransformJobState* job);
 
 // The job list's look at a JPEG file: the pixel format it would be read in,

@@ -671,6 +671,17 @@ TEST_F(JpegConvert, RefusedSources)
     lab.given = lab.stored = JCS_YCbCr;
     lab.markers = {{JPEG_APP0 + 1, QByteArray("G3FAX\0\x07\xCA\x00\xC8", 10)}};
     const QByteArray whole = makeJpeg(rgb);
+    // A file that ends too soon fails whatever its coding, also where the
+    // decoder would take the missing data as zeros (arithmetic coding,
+    // progressive scans) and also when only the end-of-image marker is
+    // missing.
+    auto truncated = [](bool progressive, bool arithmetic) {
+        JpegRecipe recipe;
+        recipe.progressive = progressive;
+        recipe.arithmetic = arithmetic;
+        const QByteArray bytes = makeJpeg(recipe);
+        return bytes.left(bytes.size() * 2 / 3);
+    };
     const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
     const QString corrupted = QStringLiteral("File is corrupted");
     const struct {
@@ -681,7 +692,11 @@ TEST_F(JpegConvert, RefusedSources)
         {"CMYK", makeJpeg(cmyk), unsupported},
         {"YCCK", makeJpeg(ycck), unsupported},
         {"Lab", makeJpeg(lab), unsupported},
-        {"truncated", whole.left(whole.size() * 2 / 3), corrupted},
+        {"truncated", truncated(false, false), corrupted},
+        {"truncated progressive", truncated(true, false), corrupted},
+        {"truncated arithmetic", truncated(false, true), corrupted},
+        {"truncated progressive arithmetic", truncated(true, true), corrupted},
+        {"no end-of-image marker", whole.chopped(2), corrupted},
         {"header only", whole.left(200), corrupted},
         {"12-bit", withFrameHeader(whole, 0xC1, 12), corrupted},
         {"lossless", withFrameHeader(whole, 0xC3, 8), corrupted},
