@@ -104,6 +104,10 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
         jpeg_save_markers(&c->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&c->decoder, TRUE) != JPEG_HEADER_OK)
         return JobError::FileCorrupted;
+    // A sound file of a size the program does not take: the user is told
+    // the file is of a kind it does not convert, not that it is damaged.
+    if (!jpegWithinImageLimits(&c->decoder))
+        return JobError::UnsupportedVariant;
     readExifDensity(&c->decoder);
 
     c->encoder.err = &c->errors.base;
@@ -252,7 +256,8 @@ bool probeBody(JpegProbe* p)
     jpegFileSource(&p->decoder, p->file);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&p->decoder, JPEG_APP0 + app, 0xFFFF);
-    if (jpeg_read_header(&p->decoder, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&p->decoder, TRUE) != JPEG_HEADER_OK ||
+        !jpegWithinImageLimits(&p->decoder))
         return false;
     p->format = jpegPixelType(&p->decoder);
     if (!p->format)

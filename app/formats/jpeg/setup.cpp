@@ -1,7 +1,10 @@
 #include "formats/jpeg/setup.h"
 
+#include "formats/limits.h"
+
 #include "engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace cms;
@@ -78,6 +81,12 @@ uint32_t jpegPixelType(j_decompress_ptr decoder)
     default:
         return 0;
     }
+}
+
+bool jpegWithinImageLimits(j_decompress_ptr decoder)
+{
+    return ConversionLimits::imageWithinLimits(decoder->image_width, decoder->image_height,
+                                               uint64_t(std::max(decoder->num_components, 1)));
 }
 
 J_DCT_METHOD jpegDctMethod(int favorSpeed)

@@ -49,6 +49,12 @@ uint32_t jpegPixelType(j_decompress_ptr decoder);
 // job (bench/README.md).
 J_DCT_METHOD jpegDctMethod(int favorSpeed);
 
+// True when the image a header declares is within the program's image
+// limits (formats/limits.h) at the decoded depth of one byte per component.
+// Checked after the header is read and before anything is decoded: a file
+// of a few hundred bytes may declare 65500 x 65500 pixels.
+bool jpegWithinImageLimits(j_decompress_ptr decoder);
+
 // How pixels of an output colour space go to the encoder: the colour space
 // the rows are given in, the one stored in the file, and the component
 // count. Lab pixels (T.42 encoded) and YCbCr pixels are stored as they are;

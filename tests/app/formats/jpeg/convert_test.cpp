@@ -682,6 +682,12 @@ TEST_F(JpegConvert, RefusedSources)
         const QByteArray bytes = makeJpeg(recipe);
         return bytes.left(bytes.size() * 2 / 3);
     };
+    // Larger than the program takes (formats/limits.h), refused before a
+    // row is decoded: the review's 232-byte arithmetic-coded file decoded
+    // for minutes into a 285 MB output.
+    JpegRecipe gray;
+    gray.given = gray.stored = JCS_GRAYSCALE;
+    const QByteArray hugeGray = withScanDataCut(withDeclaredSize(makeJpeg(gray), 40000, 30000), 8);
     const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
     const QString corrupted = QStringLiteral("File is corrupted");
     const struct {
@@ -692,6 +698,8 @@ TEST_F(JpegConvert, RefusedSources)
         {"CMYK", makeJpeg(cmyk), unsupported},
         {"YCCK", makeJpeg(ycck), unsupported},
         {"Lab", makeJpeg(lab), unsupported},
+        {"65500 x 65500 arithmetic bomb", arithmeticBomb(), unsupported},
+        {"40000 x 30000 gray", hugeGray, unsupported},
         {"truncated", truncated(false, false), corrupted},
         {"truncated progressive", truncated(true, false), corrupted},
         {"truncated arithmetic", truncated(false, true), corrupted},

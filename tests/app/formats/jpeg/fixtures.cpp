@@ -187,6 +187,36 @@ bool writeMarkerFile(MarkerFile* f, MarkerWriter write, void* cargo)
     return true;
 }
 
+int segmentLength(const QByteArray& jpeg, int at)
+{
+    return uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]);
+}
+
+// The offset of the first marker segment before the first scan's data
+// whose code (the byte after 0xFF) satisfies match; -1 when none does.
+// Segment by segment from the start-of-image marker: marker bodies may hold
+// any bytes.
+template <typename Match>
+int segmentAt(const QByteArray& jpeg, Match match)
+{
+    int i = 2;
+    while (i + 4 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF) {
+        const int code = uint8_t(jpeg[i + 1]);
+        if (match(code))
+            return i;
+        if (code == 0xDA)
+            break;
+        i += 2 + segmentLength(jpeg, i);
+    }
+    return -1;
+}
+
+// SOF0..SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+bool isFrameHeader(int code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
 void putU16(QByteArray& out, bool little, uint32_t value)
 {
     const char lo = char(value & 0xFF), hi = char((value >> 8) & 0xFF);
@@ -383,19 +413,49 @@ QByteArray writeMarkers(MarkerWriter write, void* cargo, const QByteArray& sourc
 
 QByteArray withFrameHeader(QByteArray jpeg, int markerCode, int precision)
 {
-    // Segment by segment from the start-of-image marker: marker bodies may
-    // hold any bytes.
-    int i = 2;
-    while (i + 4 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF) {
-        if (uint8_t(jpeg[i + 1]) == 0xC0) {
-            jpeg[i + 1] = char(markerCode);
-            jpeg[i + 4] = char(precision);
-            return jpeg;
-        }
-        i += 2 + (uint8_t(jpeg[i + 2]) << 8 | uint8_t(jpeg[i + 3]));
+    const int at = segmentAt(jpeg, [](int code) { return code == 0xC0; });
+    if (at < 0) {
+        ADD_FAILURE() << "no baseline frame header";
+        return jpeg;
     }
-    ADD_FAILURE() << "no baseline frame header";
+    jpeg[at + 1] = char(markerCode);
+    jpeg[at + 4] = char(precision);
     return jpeg;
+}
+
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
+{
+    const int at = segmentAt(jpeg, isFrameHeader);
+    if (at < 0) {
+        ADD_FAILURE() << "no frame header";
+        return jpeg;
+    }
+    // Marker, length, precision, then height and width big-endian.
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height & 0xFF);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes)
+{
+    const int at = segmentAt(jpeg, [](int code) { return code == 0xDA; });
+    if (at < 0) {
+        ADD_FAILURE() << "no scan header";
+        return jpeg;
+    }
+    const int dataStart = at + 2 + segmentLength(jpeg, at);
+    return jpeg.left(dataStart + dataBytes) + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray arithmeticBomb()
+{
+    JpegRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.arithmetic = true;
+    return withScanDataCut(withDeclaredSize(makeJpeg(recipe), 65500, 65500), 8);
 }
 
 }  // namespace jpegtest

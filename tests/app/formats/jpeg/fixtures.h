@@ -118,4 +118,17 @@ QByteArray writeMarkers(MarkerWriter write, void* cargo, const QByteArray& sourc
 // sample precision, as a lossless or 12-bit file has.
 QByteArray withFrameHeader(QByteArray jpeg, int markerCode, int precision);
 
+// The file with its frame header declaring width x height pixels.
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);
+
+// The file up to the end of its first scan header, then the first dataBytes
+// bytes of that scan's coded data and an end-of-image marker.
+QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes);
+
+// A decompression bomb of the review's kind: an arithmetic-coded file whose
+// header declares 65500 x 65500 pixels, with a few bytes of coded data
+// before its end-of-image marker. The library takes the missing data as
+// zeros, with no warning: arithmetic coding may end its data early.
+QByteArray arithmeticBomb();
+
 }  // namespace jpegtest

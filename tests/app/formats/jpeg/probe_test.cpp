@@ -110,6 +110,7 @@ TEST(JpegProbe, RefusedFiles)
         QString formatName;
     } cases[] = {
         {"CMYK", makeJpeg(cmyk), QStringLiteral("JPEG")},
+        {"larger than the program takes", arithmeticBomb(), QStringLiteral("JPEG")},
         {"truncated header", rgb.left(100), QStringLiteral("JPEG")},
         {"missing", QByteArray(), QString()},
     };
