@@ -23,6 +23,13 @@ inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
 // profile.
 inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
 
+// The JPEG library's own limits.
+// A progressive file may hold any number of scans, and each is a pass over
+// the whole image: a thousand scans of a few bytes each keep the decoder
+// busy for as long as a thousand images. Real files have about ten;
+// libjpeg-turbo's TurboJPEG interface stops at 500, and so does the program.
+inline constexpr int kMaxJpegScans = 500;
+
 // True when an image of width x height pixels of bytesPerPixel bytes is
 // within the limits above.
 constexpr bool imageWithinLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel)

@@ -144,6 +144,7 @@ void JpegBatch16(benchmark::State& state)
 // the converter: the jump skips destructors.
 struct PhaseRun {
     JpegErrorManager errors;
+    jpeg_progress_mgr scanLimit;
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
     const unsigned char* source;
@@ -167,9 +168,11 @@ bool readHeaderBody(PhaseRun* r)
     const Clock::time_point start = Clock::now();
     jpeg_create_decompress(&r->decoder);
     jpeg_mem_src(&r->decoder, r->source, r->sourceSize);
+    limitJpegScans(&r->decoder, &r->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&r->decoder, JPEG_APP0 + app, 0xFFFF);
-    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK ||
+        !jpegWithinImageLimits(&r->decoder))
         return false;
     r->inputFormat = jpegPixelType(&r->decoder);
     r->times->decode += seconds(start, Clock::now());

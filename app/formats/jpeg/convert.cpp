@@ -36,6 +36,7 @@ struct JpegConversion {
     FILE* source;
     FILE* destination;  // the output's stream; its OutputFile closes it
     JpegErrorManager errors;
+    jpeg_progress_mgr scanLimit;
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
     ProfileHandle* labProfile;  // the built "*lab" output profile
@@ -61,11 +62,13 @@ struct EncodeOptions {
 };
 
 // A library failure while the output holds a write error is a failed write,
-// anything else a damaged source.
+// one of the program's limits an unsupported variant, anything else a
+// damaged source.
 int jumpFailure(const JpegConversion* c)
 {
-    return c->destination && std::ferror(c->destination) ? JobError::CannotWriteFile
-                                                          : JobError::FileCorrupted;
+    if (c->destination && std::ferror(c->destination))
+        return JobError::CannotWriteFile;
+    return c->errors.overLimit ? JobError::UnsupportedVariant : JobError::FileCorrupted;
 }
 
 void freeRows(JpegConversion* c)
@@ -100,6 +103,7 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
     c->decoder.err = &c->errors.base;
     jpeg_create_decompress(&c->decoder);
     jpegFileSource(&c->decoder, c->source);
+    limitJpegScans(&c->decoder, &c->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&c->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&c->decoder, TRUE) != JPEG_HEADER_OK)

@@ -5,6 +5,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace cms;
@@ -36,6 +37,21 @@ bool hasG3FaxMarker(j_decompress_ptr decoder)
     return false;
 }
 
+// The decoder calls it before each step of its input (an iMCU row, or the
+// header of the next scan), and counts the scans as it reads their headers.
+void checkScanCount(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <=
+            ConversionLimits::kMaxJpegScans)
+        return;
+    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(manager->message, sizeof manager->message, "More than %d scans",
+                  ConversionLimits::kMaxJpegScans);
+    manager->overLimit = true;
+    std::longjmp(manager->jump, 1);
+}
+
 constexpr uint32_t eightBit(uint32_t space, int components)
 {
     return PixelFormat::ColorSpace(space) | PixelFormat::Channels(uint32_t(components)) |
@@ -50,6 +66,7 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager)
     manager->base.error_exit = jpegErrorExit;
     manager->base.output_message = jpegErrorExit;
     manager->message[0] = '\0';
+    manager->overLimit = false;
     return &manager->base;
 }
 
@@ -58,6 +75,12 @@ void jpegErrorExit(j_common_ptr cinfo)
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, manager->message);
     std::longjmp(manager->jump, 1);
+}
+
+void limitJpegScans(j_decompress_ptr decoder, jpeg_progress_mgr* monitor)
+{
+    monitor->progress_monitor = checkScanCount;
+    decoder->progress = monitor;
 }
 
 uint32_t jpegPixelType(j_decompress_ptr decoder)

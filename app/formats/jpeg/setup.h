@@ -20,6 +20,9 @@ struct JpegErrorManager {
     jpeg_error_mgr base;  // first: the library hands back a pointer to it
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];  // the library's text of the last failure
+    // The jump came from one of the program's limits (formats/limits.h),
+    // not from damage: a sound file the program does not take.
+    bool overLimit;
 };
 
 // The library's defaults, with jpegErrorExit as both the error routine and
@@ -32,6 +35,12 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager);
 // Formats the library's message into the manager and jumps to its jump
 // point.
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo);
+
+// Makes monitor the decoder's progress monitor: once the decoder reads a
+// scan past ConversionLimits::kMaxJpegScans, it ends the work through the
+// error manager with overLimit set. The monitor must live as long as the
+// decoder.
+void limitJpegScans(j_decompress_ptr decoder, jpeg_progress_mgr* monitor);
 
 // The PixelFormat word of the pixels the converter reads from a source whose
 // header has been read, and the decoder's output colour space to match:

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "convert/outputfile.h"
 #include "convert/worker.h"
+#include "formats/limits.h"
 
 #include "engine.h"
 
@@ -718,6 +719,40 @@ TEST_F(JpegConvert, RefusedSources)
                                       ? c.message.arg(sourcePath(QString::fromLatin1(c.name)))
                                       : c.message);
         EXPECT_FALSE(QFileInfo::exists(outputPath(QString::fromLatin1(c.name))));
+    }
+}
+
+// Each scan of a progressive file is a pass over the whole image: a file of
+// more scans than the program takes is refused once the decoder reaches the
+// first scan past the limit; a file of just that many converts.
+TEST_F(JpegConvert, ProgressiveScansAreLimited)
+{
+    const struct {
+        const char* name;
+        int scans;
+        bool converts;
+    } cases[] = {
+        {"at the limit", ConversionLimits::kMaxJpegScans, true},
+        {"one past the limit", ConversionLimits::kMaxJpegScans + 1, false},
+        {"a thousand scans", 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.width = recipe.height = 128;
+        recipe.scans = scanScript(c.scans);
+        const QByteArray source = makeJpeg(recipe);
+        const QString name = QString::fromLatin1(c.name);
+        auto job = convert(source, name);
+        if (c.converts) {
+            EXPECT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+            EXPECT_TRUE(output(name).ok);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(),
+                      QStringLiteral("Unsupported format variant '%1'").arg(sourcePath(name)));
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
     }
 }
 

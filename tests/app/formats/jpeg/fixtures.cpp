@@ -40,8 +40,12 @@ void writeBody(Writer* w, const JpegRecipe* recipe, const uint8_t* pixels)
         if (recipe->onlySecondTable)
             w->c.comp_info[i].quant_tbl_no = 1;
     }
-    if (recipe->progressive)
+    if (!recipe->scans.empty()) {
+        w->c.scan_info = recipe->scans.data();
+        w->c.num_scans = int(recipe->scans.size());
+    } else if (recipe->progressive) {
         jpeg_simple_progression(&w->c);
+    }
     w->c.arith_code = recipe->arithmetic;
     w->c.write_JFIF_header = recipe->jfif;
     w->c.density_unit = UINT8(recipe->densityUnit);
@@ -251,6 +255,31 @@ std::vector<uint8_t> smoothPixels(int width, int height, int components)
         }
     }
     return pixels;
+}
+
+std::vector<jpeg_scan_info> scanScript(int count)
+{
+    constexpr int kFirstBit = 10;  // the highest point transform of 8-bit data
+    std::vector<jpeg_scan_info> scans;
+    auto send = [&](std::initializer_list<int> components, int coefficient) {
+        for (int low = kFirstBit; low >= 0 && int(scans.size()) < count; --low) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = int(components.size());
+            int i = 0;
+            for (int component : components)
+                scan.component_index[i++] = component;
+            scan.Ss = scan.Se = coefficient;
+            scan.Ah = low == kFirstBit ? 0 : low + 1;
+            scan.Al = low;
+            scans.push_back(scan);
+        }
+    };
+    send({0, 1, 2}, 0);
+    for (int component = 0; component < 3; ++component)
+        for (int coefficient = 1; coefficient < DCTSIZE2; ++coefficient)
+            send({component}, coefficient);
+    EXPECT_EQ(int(scans.size()), count) << "too many scans asked for";
+    return scans;
 }
 
 QByteArray makeJpeg(const JpegRecipe& recipe)

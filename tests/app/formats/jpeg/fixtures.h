@@ -28,6 +28,7 @@ struct JpegRecipe {
     int quality = 95;
     bool subsample = false;  // 2 x 2 luminance (and K) against 1 x 1 colour: 4:2:0
     bool progressive = false;
+    std::vector<jpeg_scan_info> scans;  // a progressive script of its own (see scanScript)
     bool arithmetic = false;
     bool jfif = true;  // a JFIF APP0 marker
     int densityUnit = 1;
@@ -37,6 +38,12 @@ struct JpegRecipe {
     std::vector<Marker> markers;   // written after the header markers, in order
     std::vector<uint8_t> pixels;   // width x height x components; empty: smoothPixels
 };
+
+// A progressive script of count scans (at most 2090) for three components:
+// the DC coefficients of all three, then each AC coefficient of each
+// component alone, each sent from bit 10 and refined one bit a scan. The
+// script stops where the count is reached, as a file may.
+std::vector<jpeg_scan_info> scanScript(int count);
 
 // Writes the file; fails the calling test (and gives an empty array) when
 // the library refuses the recipe.
@@ -52,6 +59,7 @@ struct DecodedJpeg {
     int components = 0;  // of the decoded pixels
     J_COLOR_SPACE fileColorSpace = JCS_UNKNOWN;
     bool progressive = false;
+    std::vector<jpeg_scan_info> scans;  // a progressive script of its own (see scanScript)
     bool arithmetic = false;
     bool jfif = false;
     int densityUnit = 0;
