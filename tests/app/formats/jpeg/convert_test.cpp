@@ -17,7 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace apptest;
@@ -244,6 +245,41 @@ protected:
         QByteArray bytes;
         EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
         return withoutBuildTime(bytes);
+    }
+
+    // Converts source name to its output in a child process (see
+    // convertAsChild) with these settings; beforeStart runs in the child.
+    ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {})
+    {
+        settings.get()->sync();
+        return runCurrentTestInChild({{QStringLiteral("PALAVEX_JPEG_CHILD_SETTINGS"), settings.fileName()},
+                                      {QStringLiteral("PALAVEX_JPEG_CHILD_GROUP"), settings.workspace()},
+                                      {QStringLiteral("PALAVEX_JPEG_CHILD_SOURCE"), sourcePath(name)},
+                                      {QStringLiteral("PALAVEX_JPEG_CHILD_OUTPUT"), outputPath(name)}},
+                                     beforeStart);
+    }
+
+    // The child's part of convertInChild: one conversion under the parent's
+    // settings, its status and message and how far it raised the process's
+    // peak memory on standard output. False in the parent.
+    bool convertAsChild()
+    {
+        const QByteArray settingsFile = qgetenv("PALAVEX_JPEG_CHILD_SETTINGS");
+        if (settingsFile.isEmpty())
+            return false;
+        QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
+        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_GROUP")));
+        auto job = model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_SOURCE")),
+                                QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_OUTPUT")), false);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        processJob(job, &stored);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        std::printf("status %d message [%s]\npeak growth %ld kB\n", int(job->status()),
+                    job->message().toUtf8().constData(), after.ru_maxrss - before.ru_maxrss);
+        std::fflush(stdout);
+        return true;
     }
 
     QTemporaryDir dir;
@@ -809,20 +845,8 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    const QByteArray childSettings = qgetenv("PALAVEX_JPEG_WRITE_CHILD");
-    if (!childSettings.isEmpty()) {
-        // The child: one conversion under the limit, its message on stdout.
-        QSettings stored(QString::fromLocal8Bit(childSettings), QSettings::IniFormat);
-        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_GROUP")));
-        auto job =
-            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_SOURCE")),
-                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_OUTPUT")), false);
-        processJob(job, &stored);
-        std::printf("status %d message [%s]\n", int(job->status()),
-                    job->message().toUtf8().constData());
-        std::fflush(stdout);
+    if (convertAsChild())
         return;
-    }
 
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
@@ -836,36 +860,18 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    // The child is this test program running this test alone.
-    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_CHILD"), settings.fileName());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_GROUP"), settings.workspace());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_SOURCE"),
-                       sourcePath(QStringLiteral("noise")));
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_OUTPUT"),
-                       outputPath(QStringLiteral("noise")));
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
+    const ChildRun child = convertInChild(QStringLiteral("noise"), [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{20000, 20000};
         setrlimit(RLIMIT_FSIZE, &limit);
     });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});
