@@ -168,7 +168,7 @@ bool readHeaderBody(PhaseRun* r)
     const Clock::time_point start = Clock::now();
     jpeg_create_decompress(&r->decoder);
     jpeg_mem_src(&r->decoder, r->source, r->sourceSize);
-    limitJpegScans(&r->decoder, &r->scanLimit);
+    limitJpegDecoder(&r->decoder, &r->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&r->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK ||

@@ -103,7 +103,7 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
     c->decoder.err = &c->errors.base;
     jpeg_create_decompress(&c->decoder);
     jpegFileSource(&c->decoder, c->source);
-    limitJpegScans(&c->decoder, &c->scanLimit);
+    limitJpegDecoder(&c->decoder, &c->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&c->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&c->decoder, TRUE) != JPEG_HEADER_OK)

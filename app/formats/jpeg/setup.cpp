@@ -4,6 +4,8 @@
 
 #include "engine.h"
 
+#include <jerror.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -73,14 +75,19 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager)
 void jpegErrorExit(j_common_ptr cinfo)
 {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    // The library asks for backing store only past max_memory_to_use.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        manager->overLimit = true;
     (*cinfo->err->format_message)(cinfo, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
-void limitJpegScans(j_decompress_ptr decoder, jpeg_progress_mgr* monitor)
+void limitJpegDecoder(j_decompress_ptr decoder, jpeg_progress_mgr* monitor)
 {
     monitor->progress_monitor = checkScanCount;
     decoder->progress = monitor;
+    // Without backing store the library fails where it would need more.
+    decoder->mem->max_memory_to_use = long(ConversionLimits::kMaxJpegDecoderBytes);
 }
 
 uint32_t jpegPixelType(j_decompress_ptr decoder)

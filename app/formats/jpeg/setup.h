@@ -36,11 +36,15 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager);
 // point.
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo);
 
-// Makes monitor the decoder's progress monitor: once the decoder reads a
-// scan past ConversionLimits::kMaxJpegScans, it ends the work through the
-// error manager with overLimit set. The monitor must live as long as the
-// decoder.
-void limitJpegScans(j_decompress_ptr decoder, jpeg_progress_mgr* monitor);
+// Puts a created decoder under the program's limits (formats/limits.h):
+// monitor becomes its progress monitor, which ends the work once the
+// decoder reads a scan past ConversionLimits::kMaxJpegScans, and its
+// working memory is bounded by ConversionLimits::kMaxJpegDecoderBytes (the
+// library fails with "Backing store not supported" when the coefficient
+// buffers of a progressive or multi-scan file would need more). Either ends
+// the work through the error manager with overLimit set. The monitor must
+// live as long as the decoder.
+void limitJpegDecoder(j_decompress_ptr decoder, jpeg_progress_mgr* monitor);
 
 // The PixelFormat word of the pixels the converter reads from a source whose
 // header has been read, and the decoder's output colour space to match:

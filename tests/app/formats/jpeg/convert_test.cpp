@@ -877,6 +877,32 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
               QStringList{QStringLiteral("noise.jpg")});
 }
 
+// A progressive file is decoded into coefficient buffers of the whole image,
+// made before the first row. The DC-only bomb's 1.2 MB ask for 1.2 GB: the
+// decoder's working memory is bounded, so the job fails at once as an
+// unsupported variant and the process's peak memory hardly moves. Measured
+// in a child process, whose peak is its own; the bound leaves room for the
+// sanitizers' own bookkeeping.
+TEST_F(JpegConvert, CoefficientMemoryIsBounded)
+{
+    if (convertAsChild())
+        return;
+    const QString name = QStringLiteral("dc bomb");
+    writeFile(sourcePath(name), dcOnlyBomb());
+    const ChildRun child = convertInChild(name);
+    ASSERT_TRUE(child.finished) << child.errors.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const QString expected = QStringLiteral("status %1 message [Unsupported format variant '%2']")
+                                 .arg(int(JobStatus::Failed))
+                                 .arg(sourcePath(name));
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
+    const QRegularExpressionMatch growth =
+        QRegularExpression(QStringLiteral("peak growth (\\d+) kB")).match(QString::fromUtf8(child.output));
+    ASSERT_TRUE(growth.hasMatch()) << child.output.toStdString();
+    EXPECT_LT(growth.captured(1).toLongLong(), 256 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+}
+
 // A source that fails part-way leaves an older file of the destination's
 // name byte for byte, and no temporary file beside it.
 TEST_F(JpegConvert, FailedSourceLeavesTheOlderDestinationAsItWas)

@@ -196,14 +196,14 @@ int segmentLength(const QByteArray& jpeg, int at)
     return uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]);
 }
 
-// The offset of the first marker segment before the first scan's data
-// whose code (the byte after 0xFF) satisfies match; -1 when none does.
-// Segment by segment from the start-of-image marker: marker bodies may hold
-// any bytes.
+// The offset of the first marker segment, from the one at from (after the
+// start-of-image marker) to the first scan header, whose code (the byte
+// after 0xFF) satisfies match; -1 when none does. Segment by segment:
+// marker bodies may hold any bytes.
 template <typename Match>
-int segmentAt(const QByteArray& jpeg, Match match)
+int segmentAt(const QByteArray& jpeg, Match match, int from = 2)
 {
-    int i = 2;
+    int i = from;
     while (i + 4 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF) {
         const int code = uint8_t(jpeg[i + 1]);
         if (match(code))
@@ -213,6 +213,18 @@ int segmentAt(const QByteArray& jpeg, Match match)
         i += 2 + segmentLength(jpeg, i);
     }
     return -1;
+}
+
+// Where the first scan's coded data start; -1 (and a test failure) when
+// there is no scan header.
+int scanDataStart(const QByteArray& jpeg)
+{
+    const int at = segmentAt(jpeg, [](int code) { return code == 0xDA; });
+    if (at < 0) {
+        ADD_FAILURE() << "no scan header";
+        return -1;
+    }
+    return at + 2 + segmentLength(jpeg, at);
 }
 
 // SOF0..SOF15 but DHT (C4), JPG (C8) and DAC (CC).
@@ -467,15 +479,16 @@ QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
     return jpeg;
 }
 
+QByteArray withScanData(const QByteArray& jpeg, const QByteArray& data)
+{
+    const int start = scanDataStart(jpeg);
+    return start < 0 ? jpeg : jpeg.left(start) + data + QByteArray("\xFF\xD9", 2);
+}
+
 QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes)
 {
-    const int at = segmentAt(jpeg, [](int code) { return code == 0xDA; });
-    if (at < 0) {
-        ADD_FAILURE() << "no scan header";
-        return jpeg;
-    }
-    const int dataStart = at + 2 + segmentLength(jpeg, at);
-    return jpeg.left(dataStart + dataBytes) + QByteArray("\xFF\xD9", 2);
+    const int start = scanDataStart(jpeg);
+    return start < 0 ? jpeg : withScanData(jpeg, jpeg.mid(start, dataBytes));
 }
 
 QByteArray arithmeticBomb()
@@ -485,6 +498,46 @@ QByteArray arithmeticBomb()
     recipe.height = 64;
     recipe.arithmetic = true;
     return withScanDataCut(withDeclaredSize(makeJpeg(recipe), 65500, 65500), 8);
+}
+
+QByteArray dcOnlyBomb()
+{
+    constexpr int kSide = 20000;
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 16;
+    recipe.subsample = true;
+    // Flat mid grey: every DC difference is 0, the only symbol the encoder's
+    // optimised tables then code.
+    recipe.pixels.assign(16 * 16 * 3, 128);
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = 3;
+    for (int i = 0; i < 3; ++i)
+        dc.component_index[i] = i;
+    recipe.scans = {dc};
+    const QByteArray small = makeJpeg(recipe);
+
+    // Each DC table must code that symbol with the one-bit code 0: its
+    // first code length (1) counted once or more, and 0 its first symbol.
+    // A table: class and number, 16 counts of codes by length, the symbols.
+    auto isTables = [](int code) { return code == 0xC4; };
+    for (int at = segmentAt(small, isTables); at >= 0;) {
+        const int end = at + 2 + segmentLength(small, at);
+        for (int table = at + 4; table + 17 <= end;) {
+            int symbols = 0;
+            for (int i = 1; i <= 16; ++i)
+                symbols += uint8_t(small[table + i]);
+            const bool dcTable = (uint8_t(small[table]) >> 4) == 0;
+            if (dcTable && (uint8_t(small[table + 1]) == 0 || uint8_t(small[table + 17]) != 0))
+                ADD_FAILURE() << "a DC table that does not code difference 0 as one bit";
+            table += 17 + symbols;
+        }
+        at = segmentAt(small, isTables, end);
+    }
+    // 4:2:0 in 16 x 16 units of four luminance blocks and one of each
+    // chroma; a whole number of bytes, so no padding bits.
+    constexpr qint64 kBlocks = qint64(kSide / 16) * (kSide / 16) * 6;
+    static_assert(kSide % 16 == 0 && kBlocks % 8 == 0);
+    return withScanData(withDeclaredSize(small, kSide, kSide), QByteArray(kBlocks / 8, '\0'));
 }
 
 }  // namespace jpegtest

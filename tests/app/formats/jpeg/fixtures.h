@@ -129,8 +129,10 @@ QByteArray withFrameHeader(QByteArray jpeg, int markerCode, int precision);
 // The file with its frame header declaring width x height pixels.
 QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);
 
-// The file up to the end of its first scan header, then the first dataBytes
-// bytes of that scan's coded data and an end-of-image marker.
+// The file up to the end of its first scan header, then data in place of
+// that scan's coded data and an end-of-image marker.
+QByteArray withScanData(const QByteArray& jpeg, const QByteArray& data);
+// The same with the first dataBytes bytes of the scan's own coded data.
 QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes);
 
 // A decompression bomb of the review's kind: an arithmetic-coded file whose
@@ -138,5 +140,11 @@ QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes);
 // before its end-of-image marker. The library takes the missing data as
 // zeros, with no warning: arithmetic coding may end its data early.
 QByteArray arithmeticBomb();
+
+// The review's other bomb: a progressive 4:2:0 file of 20000 x 20000 pixels
+// with a DC scan only, its coded data whole and valid (every block a grey
+// of level 0: one 0 bit a block, 1.2 MB). Decoding it needs coefficient
+// buffers of 1.2 GB before the first row.
+QByteArray dcOnlyBomb();
 
 }  // namespace jpegtest
