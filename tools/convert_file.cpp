@@ -127,6 +127,39 @@ std::optional<Override> parseOverride(const QString& text,
     }
 }
 
+// The two keys the program reads the output profile from: "icc/output_prf"
+// names a file inside the folder "icc/output_dir" (or a built-in profile), so
+// a profile given by its path sets both.
+std::optional<std::vector<Override>> outputProfileOverrides(const QString& path,
+                                                            const std::vector<Override>& others,
+                                                            QString* error)
+{
+    const QString dirKey = QStringLiteral("icc/output_dir");
+    const QString nameKey = QStringLiteral("icc/output_prf");
+    for (const Override& o : others) {
+        if (o.key == dirKey || o.key == nameKey) {
+            *error = QStringLiteral("--output-profile sets '%1' itself: give one or the other")
+                         .arg(o.key);
+            return std::nullopt;
+        }
+    }
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        *error = QStringLiteral("--output-profile: '%1' is no file").arg(path);
+        return std::nullopt;
+    }
+    // The program reads a name that begins with '*' as one of its built-in
+    // profiles, never as a file.
+    if (file.fileName().startsWith(QLatin1Char('*'))) {
+        *error = QStringLiteral("--output-profile: the name of '%1' begins with '*', which names "
+                                "a built-in profile; rename the file")
+                     .arg(path);
+        return std::nullopt;
+    }
+    return std::vector<Override>{{dirKey, QDir::fromNativeSeparators(file.absolutePath())},
+                                 {nameKey, file.fileName()}};
+}
+
 QString statusName(JobStatus status)
 {
     switch (status) {
@@ -249,11 +282,19 @@ int main(int argc, char** argv)
                        "whole number (or true, false) for a number key, the text itself otherwise (for example "
                        "icc/output_prf=*swop). May be given many times."),
         QStringLiteral("KEY=VALUE"));
+    const QCommandLineOption outputProfileOption(
+        QStringLiteral("output-profile"),
+        QStringLiteral("Converts to the ICC profile in FILE. Sets both keys the output profile is "
+                       "read from: \"icc/output_dir\" to the file's folder and \"icc/output_prf\" to "
+                       "its name (\"icc/output_prf\" alone is a file name inside \"icc/output_dir\" "
+                       "or a built-in profile such as *swop, never a path)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption callingThreadOption(
         QStringLiteral("calling-thread"),
         QStringLiteral("Converts the jobs one after another on the calling thread instead of on "
                        "Qt's thread pool."));
-    parser.addOptions({settingsOption, workspaceOption, setOption, callingThreadOption});
+    parser.addOptions(
+        {settingsOption, workspaceOption, setOption, outputProfileOption, callingThreadOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Files to convert."),
                                  QStringLiteral("SOURCE..."));
     parser.addPositionalArgument(QStringLiteral("DESTINATION_FOLDER"),
@@ -284,6 +325,16 @@ int main(int argc, char** argv)
             return kExitUsage;
         }
         overrides.push_back(*o);
+    }
+    if (parser.isSet(outputProfileOption)) {
+        QString error;
+        const std::optional<std::vector<Override>> keys =
+            outputProfileOverrides(parser.value(outputProfileOption), overrides, &error);
+        if (!keys) {
+            fail(error);
+            return kExitUsage;
+        }
+        overrides.insert(overrides.end(), keys->begin(), keys->end());
     }
 
     QTemporaryDir fresh;

@@ -347,20 +347,53 @@ TEST_F(ConvertFileSettings, OverridesAreStoredWithTheTypesOfTheKeyTable)
     EXPECT_FALSE(converted.iccMarker);
 }
 
+// A profile given by its path lands in the two keys the program reads it
+// from: the folder and the file name inside it.
+TEST_F(ConvertFileSettings, AnOutputProfileByPathSetsItsFolderAndName)
+{
+    const QString folder = home.filePath(QStringLiteral("press profiles"));
+    writeBytes(folder + QStringLiteral("/press.icc"),
+               readBytes(QStringLiteral(RESOURCE_PROFILES_DIR "/SwopV4.icc")));
+    const RunResult run = runConvertFile(
+        {QStringLiteral("--settings"), settingsFile, QStringLiteral("--output-profile"),
+         folder + QStringLiteral("/press.icc"), photo, destination},
+        home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("icc/output_dir")), folder);
+    EXPECT_EQ(stored(QStringLiteral("icc/output_prf")), QLatin1String("press.icc"));
+    // The default output is sRGB: four components come from the press.
+    const JpegHeader converted = jpegHeader(destination + QStringLiteral("/photo.jpg"));
+    EXPECT_TRUE(converted.ok);
+    EXPECT_EQ(converted.components, 4);
+    EXPECT_TRUE(converted.iccMarker);
+}
+
 TEST_F(ConvertFileSettings, AWrongOverrideStopsBeforeAnythingIsWritten)
 {
-    const char* wrong[] = {
-        "favor_speed=fast",         // a number key
-        "dont_embed=yes",           // a yes-no key
-        "favour_speed=1",           // no such key
-        "dirs/hotfolders=/tmp/hot", // a list
-        "jpeg/quality",             // no value
+    const QString starred = home.filePath(QStringLiteral("profiles/*swop"));
+    writeBytes(starred, readBytes(QStringLiteral(RESOURCE_PROFILES_DIR "/SwopV4.icc")));
+    const QString press = QStringLiteral(RESOURCE_PROFILES_DIR "/SwopV4.icc");
+    const QStringList wrong[] = {
+        {QStringLiteral("--set"), QStringLiteral("favor_speed=fast")},          // a number key
+        {QStringLiteral("--set"), QStringLiteral("dont_embed=yes")},            // a yes-no key
+        {QStringLiteral("--set"), QStringLiteral("favour_speed=1")},            // no such key
+        {QStringLiteral("--set"), QStringLiteral("dirs/hotfolders=/tmp/hot")},  // a list
+        {QStringLiteral("--set"), QStringLiteral("jpeg/quality")},              // no value
+        // An output profile that is no file, or whose name reads as a
+        // built-in profile, or given beside one of the keys it sets.
+        {QStringLiteral("--output-profile"), home.filePath(QStringLiteral("none.icc"))},
+        {QStringLiteral("--output-profile"), home.path()},
+        {QStringLiteral("--output-profile"), starred},
+        {QStringLiteral("--output-profile"), press, QStringLiteral("--set"),
+         QStringLiteral("icc/output_prf=*lab")},
+        {QStringLiteral("--set"), QStringLiteral("icc/output_dir=/tmp"),
+         QStringLiteral("--output-profile"), press},
     };
-    for (const char* text : wrong) {
-        SCOPED_TRACE(text);
+    for (const QStringList& options : wrong) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
         const RunResult run = runConvertFile(
-            {QStringLiteral("--settings"), settingsFile, QStringLiteral("--set"),
-             QString::fromLatin1(text), photo, destination},
+            QStringList{QStringLiteral("--settings"), settingsFile} + options +
+                QStringList{photo, destination},
             home.path());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_FALSE(run.err.isEmpty());
