@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFuture>
@@ -30,8 +31,10 @@
 #else
 #include <unistd.h>
 #endif
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -233,6 +236,63 @@ private:
     int lastPercent_ = -1;
 };
 
+// One job the runner was asked for: the source as given (absolute, '/'
+// form) and the output it would be written to.
+struct PlannedJob {
+    QString source;
+    QString destination;
+    bool refused = false;
+};
+
+// The file a path names, as device and inode after following links; none for
+// a path that names nothing.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+// A job whose output is another job's source would replace that source
+// before or while it is read (`convert_file x/a.jpg out/a.jpg out`): both are
+// refused before any job starts. Files are compared by device and inode, as
+// the worker's same-file rule does, so a linked folder or a hard link is
+// caught as well as the same path. A source that is its own output is left to
+// the worker, which fails that job without touching the file. Returns the
+// number of sources refused.
+int refuseOutputsOverSources(std::vector<PlannedJob>* jobs)
+{
+    using Identity = std::pair<quint64, quint64>;
+    std::map<Identity, std::vector<qsizetype>> sources;
+    for (qsizetype i = 0; i < qsizetype(jobs->size()); ++i) {
+        if (const std::optional<Identity> id = fileIdentity((*jobs)[size_t(i)].source))
+            sources[*id].push_back(i);
+    }
+    int refused = 0;
+    const auto refuse = [&refused](PlannedJob& job) {
+        refused += !job.refused;
+        job.refused = true;
+    };
+    for (PlannedJob& writer : *jobs) {
+        const std::optional<Identity> output = fileIdentity(writer.destination);
+        if (!output)
+            continue;
+        const auto found = sources.find(*output);
+        if (found == sources.end() || fileIdentity(writer.source) == output)
+            continue;
+        for (const qsizetype i : found->second) {
+            PlannedJob& other = (*jobs)[size_t(i)];
+            fail(QStringLiteral("%1 and %2 are not converted: the output of the first would "
+                                "replace the second")
+                     .arg(writer.source, other.source));
+            refuse(writer);
+            refuse(other);
+        }
+    }
+    return refused;
+}
+
 // The settings file: the given one, or a fresh one in a temporary folder.
 // The factory defaults are written when "settings_exist" is not true, as the
 // program does at start-up.
@@ -263,6 +323,9 @@ int main(int argc, char** argv)
         "Each job prints one line when it ends: its status, file type, source,\n"
         "destination and message, separated by tabs. \"progress N%\" lines follow the\n"
         "batch while it runs, and a summary line ends the output.\n"
+        "A source whose output an earlier source already goes to is refused, and so are\n"
+        "both jobs when one's output would replace the other's source; refused sources\n"
+        "get no job line and count as failed.\n"
         "Exit status: 0 when every job is Done, 1 when any is not, 2 on wrong use."));
     parser.addHelpOption();
     const QCommandLineOption settingsOption(
@@ -370,29 +433,35 @@ int main(int argc, char** argv)
         QFuture<void> future;
         bool reported = false;
     };
+    std::vector<PlannedJob> planned;
+    for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
+        const QFileInfo source(positional[i]);
+        planned.push_back({QDir::fromNativeSeparators(source.absoluteFilePath()),
+                           destinationFolder + QLatin1Char('/') + source.fileName()});
+    }
+    int refused = refuseOutputsOverSources(&planned);
+
     std::vector<Task> tasks;
     // Sources of one file name in different folders would share one output:
     // the later job would overwrite the earlier one's, or write it at the
     // same time. Only the first is converted; the others fail the run.
     QSet<QString> destinations;
-    int refused = 0;
-    for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
-        const QFileInfo source(positional[i]);
-        const QString path = QDir::fromNativeSeparators(source.absoluteFilePath());
+    for (const PlannedJob& job : planned) {
+        if (job.refused)
+            continue;
         // As in the program: one file is never queued twice at once.
-        if (model.findActiveJob(path)) {
-            fail(QStringLiteral("%1 is already queued").arg(path));
+        if (model.findActiveJob(job.source)) {
+            fail(QStringLiteral("%1 is already queued").arg(job.source));
             continue;
         }
-        const QString destination = destinationFolder + QLatin1Char('/') + source.fileName();
-        if (destinations.contains(destination)) {
+        if (destinations.contains(job.destination)) {
             fail(QStringLiteral("%1 is not converted: another source already goes to %2")
-                     .arg(path, destination));
+                     .arg(job.source, job.destination));
             ++refused;
             continue;
         }
-        destinations.insert(destination);
-        tasks.push_back({model.addJob(path, destination, false), {}, false});
+        destinations.insert(job.destination);
+        tasks.push_back({model.addJob(job.source, job.destination, false), {}, false});
         if (!parser.isSet(callingThreadOption))
             tasks.back().future =
                 queueJob(QThreadPool::globalInstance(), tasks.back().job, settings.get());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -283,6 +284,49 @@ TEST_P(MixedFolder, SourcesOfOneNameDoNotShareAnOutput)
     EXPECT_EQ(readBytes(outputOf(unknown)), readBytes(unknown));
     EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 1 done, 1 failed")))
         << run.out.toStdString();
+}
+
+// A source whose file is another source's output, reached by the same path,
+// through a linked folder or as a hard link: converting the other would
+// replace it. Neither is converted; the other sources are.
+TEST_P(MixedFolder, ASourceThatIsAnotherJobsOutputIsNotReplaced)
+{
+    // x/self.jpg goes to out/self.jpg, which is given as a source too.
+    const QString writer = home.filePath(QStringLiteral("x/self.jpg"));
+    const QByteArray writerBytes = chart(48, 32);
+    writeBytes(writer, writerBytes);
+    const QString alias = home.filePath(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(destination, alias));
+    const QString hardLink = sources + QStringLiteral("/other name.jpg");
+    ASSERT_EQ(::link(QFile::encodeName(self).constData(), QFile::encodeName(hardLink).constData()),
+              0);
+
+    struct Case {
+        const char* name;
+        QStringList files;
+        QString replaced;  // the source that the writer's output would replace
+    };
+    const Case cases[] = {
+        {"same path", {writer, good, self}, self},
+        {"same path, output given first", {self, good, writer}, self},
+        {"linked folder", {writer, good, alias + QStringLiteral("/self.jpg")},
+         alias + QStringLiteral("/self.jpg")},
+        {"hard link", {writer, good, hardLink}, hardLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(outputOf(good));
+        const RunResult run = runConvertFile(arguments({}, c.files), home.path());
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        ASSERT_EQ(run.lines, 1) << run.out.toStdString();
+        EXPECT_EQ(run.jobs[good].status, QLatin1String("Done"));
+        EXPECT_TRUE(run.err.contains(writer) && run.err.contains(c.replaced))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 1 done, 2 failed")))
+            << run.out.toStdString();
+        EXPECT_EQ(readBytes(self), goodBytes);
+        EXPECT_EQ(readBytes(writer), writerBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConvertFile, MixedFolder, ::testing::Values(false, true),
