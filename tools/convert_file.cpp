@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,6 +35,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -293,6 +295,79 @@ int refuseOutputsOverSources(std::vector<PlannedJob>* jobs)
     return refused;
 }
 
+// True when bytes could be the text of a settings file: UTF-8 without
+// control characters other than tabs and line ends. The settings reader
+// takes many binary files without a complaint.
+bool isSettingsText(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F)
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return !utf8.hasError();
+}
+
+// True when the settings reader parses path without a format error. The
+// error shows only once a key has been asked for, not right after opening.
+bool readsAsSettings(const QString& path)
+{
+    const QSettings probe(path, QSettings::IniFormat);
+    probe.allKeys();
+    return probe.status() == QSettings::NoError;
+}
+
+// Why path cannot be the settings file, or an empty text when it can. The
+// settings are saved through a temporary file renamed over the file the path
+// leads to, so whatever is there is replaced: only a path that names nothing
+// yet, or (after following links) a regular file that is empty or already
+// reads as settings, is taken. Nothing but a regular file is opened, so a
+// pipe cannot block the runner.
+QString settingsFileRefusal(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path name(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    const fs::file_type entry = fs::symlink_status(name, error).type();
+    if (entry == fs::file_type::not_found)
+        return QString();
+    const fs::file_type type = fs::status(name, error).type();
+    QString what;
+    switch (type) {
+    case fs::file_type::regular: break;
+    case fs::file_type::not_found: what = QStringLiteral("nothing"); break;
+    case fs::file_type::directory: what = QStringLiteral("a folder"); break;
+    case fs::file_type::fifo: what = QStringLiteral("a named pipe"); break;
+    case fs::file_type::socket: what = QStringLiteral("a socket"); break;
+    case fs::file_type::block:
+    case fs::file_type::character: what = QStringLiteral("a device"); break;
+    default: what = QStringLiteral("no regular file"); break;
+    }
+    if (!what.isEmpty()) {
+        what = (entry == fs::file_type::symlink ? QStringLiteral("is a link to ")
+                                                : QStringLiteral("is "))
+               + what;
+        if (error && type != fs::file_type::not_found)
+            what += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.message().c_str()));
+    } else {
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (file.error() != QFileDevice::NoError)
+            what = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+        else if (!isSettingsText(bytes))
+            what = QStringLiteral("holds bytes that no settings file holds");
+        else if (!bytes.isEmpty() && !readsAsSettings(path))
+            what = QStringLiteral("does not read as a settings file");
+        else
+            return QString();
+    }
+    return QStringLiteral("--settings %1 %2: only a new file, an empty one or a settings file "
+                          "is taken, and it is left as it is")
+        .arg(path, what);
+}
+
 // The settings file: the given one, or a fresh one in a temporary folder.
 // The factory defaults are written when "settings_exist" is not true, as the
 // program does at start-up.
@@ -331,8 +406,10 @@ int main(int argc, char** argv)
     const QCommandLineOption settingsOption(
         QStringLiteral("settings"),
         QStringLiteral("The settings file (INI) to use. The factory defaults are written into it "
-                       "when its \"settings_exist\" is not true. Without it a fresh file with the "
-                       "factory defaults is used and removed at the end."),
+                       "when its \"settings_exist\" is not true. It must not exist yet, or be (after "
+                       "following links) an empty file or a settings file: anything else is refused "
+                       "and left as it is. Without it a fresh file with the factory defaults is "
+                       "used and removed at the end."),
         QStringLiteral("file"));
     const QCommandLineOption workspaceOption(
         {QStringLiteral("w"), QStringLiteral("workspace")},
@@ -398,6 +475,14 @@ int main(int argc, char** argv)
             return kExitUsage;
         }
         overrides.insert(overrides.end(), keys->begin(), keys->end());
+    }
+
+    if (parser.isSet(settingsOption)) {
+        const QString refusal = settingsFileRefusal(parser.value(settingsOption));
+        if (!refusal.isEmpty()) {
+            fail(refusal);
+            return kExitUsage;
+        }
     }
 
     QTemporaryDir fresh;

@@ -17,10 +17,14 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -42,7 +46,8 @@ struct RunResult {
 
 // Runs the runner with its data and configuration homes in home, so no test
 // touches the user's folders.
-RunResult runConvertFile(const QStringList& arguments, const QString& home)
+RunResult runConvertFile(const QStringList& arguments, const QString& home,
+                         int timeoutMs = 240000)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -51,7 +56,7 @@ RunResult runConvertFile(const QStringList& arguments, const QString& home)
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CONVERT_FILE_PATH), arguments);
     RunResult result;
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "convert_file did not end normally: "
                       << process.readAllStandardError().toStdString();
         return result;
@@ -444,6 +449,102 @@ TEST_F(ConvertFileSettings, AWrongOverrideStopsBeforeAnythingIsWritten)
         EXPECT_EQ(run.lines, 0);
         EXPECT_FALSE(QFile::exists(settingsFile));
         EXPECT_FALSE(QFile::exists(destination));
+    }
+}
+
+// What a path is, without opening it: the kind of file, a link's target, a
+// regular file's bytes.
+std::string describe(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + QFile::symLinkTarget(path).toStdString();
+    if (S_ISFIFO(info.st_mode))
+        return "named pipe";
+    if (S_ISSOCK(info.st_mode))
+        return "socket";
+    if (S_ISDIR(info.st_mode))
+        return "folder";
+    if (S_ISREG(info.st_mode))
+        return "file of " + readBytes(path).toHex().toStdString();
+    return "other";
+}
+
+bool makeSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                                         sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+// The settings are saved through a temporary file renamed over the path: a
+// path that holds anything but a settings file is refused before anything
+// is written, and a pipe is never opened (it would block).
+TEST_F(ConvertFileSettings, APathThatIsNoSettingsFileIsLeftAsItIs)
+{
+    const QString folder = home.filePath(QStringLiteral("kinds"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder")));
+    const auto at = [&folder](const char* name) { return folder + QLatin1Char('/') + QLatin1String(name); };
+    writeBytes(at("photo.jpg"), readBytes(photo));
+    // The settings reader takes these bytes without a complaint.
+    writeBytes(at("binary.ini"), QByteArray("a=1\n\0\0\xff\xfe b=2\n", 12));
+    writeBytes(at("notes.txt"), "Some notes\nand no settings\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(at("pipe"), at("link to pipe")));
+    ASSERT_TRUE(QFile::link(at("gone.ini"), at("link to nothing")));
+    ASSERT_TRUE(makeSocket(at("socket")));
+
+    const char* names[] = {"photo.jpg", "binary.ini", "notes.txt", "pipe", "link to pipe",
+                           "folder", "link to nothing", "socket"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString path = at(name);
+        const std::string before = describe(path);
+        const RunResult run = runConvertFile(
+            {QStringLiteral("--settings"), path, photo, destination}, home.path(), 30000);
+        EXPECT_EQ(run.exitCode, 2) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+        EXPECT_EQ(run.lines, 0);
+        EXPECT_EQ(describe(path), before);
+        EXPECT_FALSE(QFile::exists(destination));
+    }
+    EXPECT_FALSE(QFile::exists(at("gone.ini")));
+}
+
+// A file that is empty, or a link to a settings file, is taken: the link
+// stays a link and the file it leads to receives the settings.
+TEST_F(ConvertFileSettings, AnEmptyFileOrALinkToSettingsIsTaken)
+{
+    writeBytes(settingsFile, QByteArray());
+    const QString linked = home.filePath(QStringLiteral("settings/linked.ini"));
+    const QString link = home.filePath(QStringLiteral("link.ini"));
+    {
+        QSettings file(linked, QSettings::IniFormat);
+        file.setValue(QStringLiteral("dont_embed"), true);
+    }
+    ASSERT_TRUE(QFile::link(linked, link));
+
+    for (const QString& path : {settingsFile, link}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::string kind = describe(path).substr(0, 4);
+        const RunResult run =
+            runConvertFile({QStringLiteral("--settings"), path, photo, destination}, home.path());
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(describe(path).substr(0, 4), kind);
+        QSettings written(path, QSettings::IniFormat);
+        EXPECT_EQ(written.value(QStringLiteral("settings_exist")).toString(),
+                  QLatin1String("true"));
     }
 }
 
