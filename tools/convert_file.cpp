@@ -197,6 +197,31 @@ QString formatName(int format)
     return QString::number(format);
 }
 
+// A name or message as it is printed in a line: a tab or a line end in a
+// file name would split a job's line into more fields or lines, and other
+// control characters would reach the terminal. The backslash is escaped too,
+// so that every escape reads back to one character.
+QString escapeField(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                escaped += c;
+            break;
+        }
+    }
+    return escaped;
+}
+
 // The progress line is redrawn in place on a terminal and written as lines
 // of its own elsewhere (a log, a test).
 class Reporter {
@@ -227,8 +252,9 @@ public:
 
     void job(const TransformJobState& job)
     {
-        line(QStringList{statusName(job.status()), formatName(job.formatId()), job.source(),
-                         job.destination(), job.message()}
+        line(QStringList{statusName(job.status()), formatName(job.formatId()),
+                         escapeField(job.source()), escapeField(job.destination()),
+                         escapeField(job.message())}
                  .join(QLatin1Char('\t')));
     }
 
@@ -396,8 +422,12 @@ int main(int argc, char** argv)
         "DESTINATION_FOLDER under the source's file name, on Qt's thread pool.\n"
         "\n"
         "Each job prints one line when it ends: its status, file type, source,\n"
-        "destination and message, separated by tabs. \"progress N%\" lines follow the\n"
-        "batch while it runs, and a summary line ends the output.\n"
+        "destination and message, separated by tabs. In these three and in the summary's\n"
+        "folder, a backslash is written as \\\\, a tab as \\t, a line feed as \\n, a carriage\n"
+        "return as \\r and any other control character as \\xHH, so each job is one line\n"
+        "of five fields.\n"
+        "\"progress N%\" lines follow the batch while it runs, and a summary line ends\n"
+        "the output.\n"
         "A source whose output an earlier source already goes to is refused, and so are\n"
         "both jobs when one's output would replace the other's source; refused sources\n"
         "get no job line and count as failed.\n"
@@ -590,7 +620,7 @@ int main(int argc, char** argv)
     reporter.line(QStringLiteral("summary: %1 done, %2 failed; output folder %3")
                       .arg(done)
                       .arg(failed)
-                      .arg(destinationFolder));
+                      .arg(escapeField(destinationFolder)));
     stopConversionSupport();
     return failed == 0 ? kExitDone : kExitFailed;
 }

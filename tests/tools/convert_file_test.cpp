@@ -44,6 +44,31 @@ struct RunResult {
     int lines = 0;                 // job lines printed
 };
 
+// A field of a job line as the runner escapes it, read back.
+QString unescapeField(const QString& field)
+{
+    QString text;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != QLatin1Char('\\') || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const QChar next = field[++i];
+        if (next == QLatin1Char('t'))
+            text += QLatin1Char('\t');
+        else if (next == QLatin1Char('n'))
+            text += QLatin1Char('\n');
+        else if (next == QLatin1Char('r'))
+            text += QLatin1Char('\r');
+        else if (next == QLatin1Char('x') && i + 2 < field.size()) {
+            text += QChar(field.mid(i + 1, 2).toUShort(nullptr, 16));
+            i += 2;
+        } else
+            text += next;
+    }
+    return text;
+}
+
 // Runs the runner with its data and configuration homes in home, so no test
 // touches the user's folders.
 RunResult runConvertFile(const QStringList& arguments, const QString& home,
@@ -68,7 +93,9 @@ RunResult runConvertFile(const QStringList& arguments, const QString& home,
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() != 5)
             continue;
-        result.jobs.insert(fields[2], {fields[0], fields[1], fields[3], fields[4]});
+        result.jobs.insert(unescapeField(fields[2]), {fields[0], fields[1],
+                                                      unescapeField(fields[3]),
+                                                      unescapeField(fields[4])});
         ++result.lines;
     }
     return result;
@@ -331,6 +358,40 @@ TEST_P(MixedFolder, ASourceThatIsAnotherJobsOutputIsNotReplaced)
             << run.out.toStdString();
         EXPECT_EQ(readBytes(self), goodBytes);
         EXPECT_EQ(readBytes(writer), writerBytes);
+    }
+}
+
+// File names with a tab, a line end, a backslash or another control
+// character still give one line of five fields per job, which reads back to
+// the names.
+TEST_P(MixedFolder, EveryJobIsOneLineWhateverItsName)
+{
+    const QString names[] = {
+        QStringLiteral("tab\there.jpg"),      QStringLiteral("line\nfeed.jpg"),
+        QStringLiteral("carriage\rreturn.jpg"), QStringLiteral("back\\tslash.jpg"),
+        QStringLiteral("escape\x1b[2J.jpg"),
+    };
+    QStringList files;
+    for (const QString& name : names) {
+        files << sources + QLatin1Char('/') + name;
+        writeBytes(files.back(), goodBytes);
+    }
+    const RunResult run = runConvertFile(arguments({}, files), home.path());
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.lines, int(files.size())) << run.out.toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(run.jobs.contains(file)) << run.out.toStdString();
+        EXPECT_EQ(run.jobs[file].status, QLatin1String("Done"));
+        EXPECT_EQ(run.jobs[file].destination, outputOf(file));
+        EXPECT_TRUE(jpegHeader(outputOf(file)).ok);
+    }
+    // Every line is a job, a progress line or the summary.
+    for (const QString& line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.count(QLatin1Char('\t')) == 4 || line.startsWith(QLatin1String("progress ")) ||
+                    line.startsWith(QLatin1String("summary: ")))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1Char('\x1b'))) << line.toStdString();
     }
 }
 
