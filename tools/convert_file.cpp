@@ -32,6 +32,7 @@
 #else
 #include <unistd.h>
 #endif
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -58,21 +59,28 @@ void fail(const QString& text)
     say(stderr, QStringLiteral("convert_file: %1\n").arg(text));
 }
 
+// The runner's temporary folder holds the scratch file of the factory
+// defaults and, without --settings, the settings file.
+const QString kScratchName = QStringLiteral("defaults.ini");
+const QString kFreshSettingsName = QStringLiteral("settings.ini");
+
 // The type of each key as the factory defaults write it, taken from the
-// defaults themselves (written into a scratch file), so that an override is
-// stored exactly as the program would store the key. The few keys the
-// defaults leave alone are typed by how the converters read them.
-QHash<QString, QMetaType::Type> keyTypes()
+// defaults themselves (written into a scratch file in folder), so that an
+// override is stored exactly as the program would store the key. The few keys
+// the defaults leave alone are typed by how the converters read them.
+QHash<QString, QMetaType::Type> keyTypes(const QTemporaryDir& folder)
 {
     QHash<QString, QMetaType::Type> types;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return types;
-    QSettings defaults(scratch.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-    resetToDefaults(&defaults, QString());
-    // Read back before anything is flushed: the cache keeps the written types.
-    for (const QString& key : defaults.allKeys())
-        types.insert(key, static_cast<QMetaType::Type>(defaults.value(key).typeId()));
+    const QString scratch = folder.filePath(kScratchName);
+    {
+        QSettings defaults(scratch, QSettings::IniFormat);
+        resetToDefaults(&defaults, QString());
+        // Read back before anything is flushed: the cache keeps the written
+        // types.
+        for (const QString& key : defaults.allKeys())
+            types.insert(key, static_cast<QMetaType::Type>(defaults.value(key).typeId()));
+    }
+    QFile::remove(scratch);
     types.insert(QStringLiteral("intent_cmyk/on"), QMetaType::Bool);
     types.insert(QStringLiteral("jpeg/recompress"), QMetaType::Bool);
     types.insert(QStringLiteral("language"), QMetaType::Int);
@@ -264,6 +272,60 @@ private:
     int lastPercent_ = -1;
 };
 
+// The files the runner's temporary folder may hold, and the folder last,
+// fixed before the handlers below are installed: a handler may only call
+// functions that are safe in a signal handler. Never freed, so that a signal
+// during the static destructors still finds it.
+const std::vector<QByteArray>* temporaryPaths = nullptr;
+
+extern "C" void removeTemporaryFolderAndEnd(int signal)
+{
+    for (const QByteArray& path : *temporaryPaths) {
+        if (::unlink(path.constData()) != 0)
+            ::rmdir(path.constData());
+    }
+    // The handler was reset to the default action on entry: the signal ends
+    // the process as it would have without the runner's handler.
+    ::raise(signal);
+}
+
+// The temporary folder goes when the runner is interrupted (Ctrl-C, a
+// terminal that closes, kill) or its output is closed early (`| head -1`),
+// as it does on a normal exit. A signal the runner was started with ignored
+// (nohup, a parent that ignores broken pipes) stays ignored.
+void removeTemporaryFolderOnSignals(const QTemporaryDir& folder)
+{
+    auto* paths = new std::vector<QByteArray>;
+    for (const QString& name : {kScratchName, kFreshSettingsName}) {
+        paths->push_back(QFile::encodeName(folder.filePath(name)));
+        paths->push_back(QFile::encodeName(folder.filePath(name + QStringLiteral(".lock"))));
+    }
+    paths->push_back(QFile::encodeName(folder.path()));
+    temporaryPaths = paths;
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryFolderAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// A reset marker is meant for the running program, where it resets the
+// settings and ends the process at once (applyResetMarker). Here that would
+// take the marker from the program, reset settings that are thrown away or
+// not the program's, and end the batch with exit code 0, with the other
+// jobs unreported and the temporary folder left behind. Its job fails and
+// the marker stays where it is.
+bool refuseResetMarker(QSettings*, TransformJobState* job)
+{
+    return job->markFailed(JobError::Custom,
+                           QStringLiteral("A reset marker is for the running program: "
+                                          "convert_file leaves it as it is"));
+}
+
 // One job the runner was asked for: the source as given (absolute, '/'
 // form) and the output it would be written to.
 struct PlannedJob {
@@ -400,7 +462,7 @@ QString settingsFileRefusal(const QString& path)
 std::unique_ptr<QSettings> openSettings(const QString& given, const QString& workspace,
                                         const QTemporaryDir& fresh)
 {
-    const QString path = given.isEmpty() ? fresh.filePath(QStringLiteral("settings.ini")) : given;
+    const QString path = given.isEmpty() ? fresh.filePath(kFreshSettingsName) : given;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (!workspace.isEmpty())
         settings->beginGroup(workspace);
@@ -430,7 +492,8 @@ int main(int argc, char** argv)
         "the output.\n"
         "A source whose output an earlier source already goes to is refused, and so are\n"
         "both jobs when one's output would replace the other's source; refused sources\n"
-        "get no job line and count as failed.\n"
+        "get no job line and count as failed. The program's reset marker is not applied:\n"
+        "its job fails and the marker stays where it is.\n"
         "Exit status: 0 when every job is Done, 1 when any is not, 2 on wrong use."));
     parser.addHelpOption();
     const QCommandLineOption settingsOption(
@@ -484,8 +547,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    QTemporaryDir temporary;
+    if (!temporary.isValid()) {
+        fail(QStringLiteral("cannot make a temporary folder"));
+        return kExitFailed;
+    }
+    removeTemporaryFolderOnSignals(temporary);
+
     // Every override is checked before anything is written.
-    const QHash<QString, QMetaType::Type> types = keyTypes();
+    const QHash<QString, QMetaType::Type> types = keyTypes(temporary);
     std::vector<Override> overrides;
     for (const QString& text : parser.values(setOption)) {
         QString error;
@@ -515,13 +585,8 @@ int main(int argc, char** argv)
         }
     }
 
-    QTemporaryDir fresh;
-    if (!parser.isSet(settingsOption) && !fresh.isValid()) {
-        fail(QStringLiteral("cannot make a temporary folder for the settings"));
-        return kExitFailed;
-    }
     const std::unique_ptr<QSettings> settings =
-        openSettings(parser.value(settingsOption), parser.value(workspaceOption), fresh);
+        openSettings(parser.value(settingsOption), parser.value(workspaceOption), temporary);
     for (const Override& o : overrides)
         settings->setValue(o.key, o.value);
     // Each task reads the settings through an object of its own on the file.
@@ -531,6 +596,7 @@ int main(int argc, char** argv)
         return kExitFailed;
     }
 
+    registerConverter(FileFormat::Control, refuseResetMarker);
     if (!startConversionSupport()) {
         fail(QStringLiteral("the colour set-up failed"));
         return kExitFailed;

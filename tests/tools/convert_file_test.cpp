@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,17 +71,49 @@ QString unescapeField(const QString& field)
     return text;
 }
 
-// Runs the runner with its data and configuration homes in home, so no test
-// touches the user's folders.
+// The runner's temporary folders go into home/tmp.
+QString temporaryFolderIn(const QString& home)
+{
+    return home + QStringLiteral("/tmp");
+}
+
+// What the runner left in its temporary folder.
+QStringList temporaryLeftovers(const QString& home)
+{
+    return QDir(temporaryFolderIn(home)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                  QDir::Hidden | QDir::System);
+}
+
+// The same, as one text for a test's message.
+std::string leftoverNames(const QString& home)
+{
+    return temporaryLeftovers(home).join(QLatin1Char(' ')).toStdString();
+}
+
+// Starts the runner (or program, which starts it) with its data,
+// configuration and temporary homes in home, so no test touches the user's
+// folders, and with broken pipes ending it as they would from a shell (the
+// test's own process ignores them).
+void startConvertFile(QProcess* process, const QStringList& arguments, const QString& home,
+                      const QString& program = QStringLiteral(CONVERT_FILE_PATH))
+{
+    QDir().mkpath(temporaryFolderIn(home));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("TMPDIR"), temporaryFolderIn(home));
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
+    process->start(program, arguments);
+}
+
+// Runs the runner to its end, as startConvertFile starts it, and checks that
+// it left nothing in its temporary folder.
 RunResult runConvertFile(const QStringList& arguments, const QString& home,
                          int timeoutMs = 240000)
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CONVERT_FILE_PATH), arguments);
+    startConvertFile(&process, arguments, home);
     RunResult result;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "convert_file did not end normally: "
@@ -98,6 +132,7 @@ RunResult runConvertFile(const QStringList& arguments, const QString& home,
                                                       unescapeField(fields[4])});
         ++result.lines;
     }
+    EXPECT_EQ(leftoverNames(home), "");
     return result;
 }
 
@@ -393,6 +428,81 @@ TEST_P(MixedFolder, EveryJobIsOneLineWhateverItsName)
             << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1Char('\x1b'))) << line.toStdString();
     }
+}
+
+// The program's reset marker in its submit folder would reset the settings
+// and end the process at once. The runner fails its job instead, leaves the
+// marker to the program, finishes the other jobs and cleans up.
+TEST_P(MixedFolder, AResetMarkerIsLeftToTheProgram)
+{
+    const QString marker = home.filePath(QStringLiteral("data/color_palavex/reset"));
+    const QByteArray markerBytes("$$CPV$ reset the settings\n");
+    writeBytes(marker, markerBytes);
+    const RunResult run = runConvertFile(arguments({}, {marker, good}), home.path());
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_EQ(run.lines, 2) << run.out.toStdString();
+    EXPECT_EQ(run.jobs[marker].status, QLatin1String("Failed"));
+    EXPECT_EQ(run.jobs[marker].format, QLatin1String("control"));
+    EXPECT_TRUE(run.jobs[marker].message.contains(QLatin1String("reset marker")));
+    EXPECT_EQ(run.jobs[good].status, QLatin1String("Done"));
+    EXPECT_EQ(readBytes(marker), markerBytes);
+    EXPECT_FALSE(QFile::exists(outputOf(marker)));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 1 done, 1 failed")))
+        << run.out.toStdString();
+}
+
+// A run ended by a signal (Ctrl-C, a closed terminal, kill) or by a reader
+// that closes the output early removes its temporary folder too.
+TEST_P(MixedFolder, AnInterruptedRunLeavesNoTemporaryFolder)
+{
+    // Enough work to be still running when the signal comes.
+    const QString big = home.filePath(QStringLiteral("big/0.jpg"));
+    writeBytes(big, chart(1600, 1200));
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files << home.filePath(QStringLiteral("big/%1.jpg").arg(i));
+        if (i > 0) {
+            ASSERT_TRUE(QFile::link(QStringLiteral("0.jpg"), files.back()));
+        }
+    }
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        startConvertFile(&process, arguments({}, files), home.path());
+        ASSERT_TRUE(process.waitForStarted());
+        // The settings file is in place once the runner has written its
+        // settings; from then on it only reads them.
+        bool written = false;
+        for (int wait = 0; wait < 6000 && !written; ++wait) {
+            for (const QString& folder : temporaryLeftovers(home.path()))
+                written = written ||
+                          QFile::exists(temporaryFolderIn(home.path()) + QLatin1Char('/') + folder +
+                                        QStringLiteral("/settings.ini"));
+            if (!written)
+                QThread::msleep(10);
+        }
+        ASSERT_TRUE(written);
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "the run ended before the signal";
+        EXPECT_EQ(leftoverNames(home.path()), "");
+    }
+
+    // A reader that stops after the first line: the runner's next line
+    // breaks the pipe. The shell notes how the runner ended.
+    const QString status = home.filePath(QStringLiteral("status"));
+    QProcess pipeline;
+    startConvertFile(&pipeline,
+                     QStringList{QStringLiteral("-c"),
+                                 QStringLiteral("status=$1; shift; "
+                                                "{ \"$0\" \"$@\"; echo $? > \"$status\"; } | head -n 1"),
+                                 QStringLiteral(CONVERT_FILE_PATH), status} +
+                         arguments({}, files),
+                     home.path(), QStringLiteral("/bin/sh"));
+    ASSERT_TRUE(pipeline.waitForFinished(240000));
+    EXPECT_EQ(readBytes(status).trimmed(), QByteArray::number(128 + SIGPIPE));
+    EXPECT_EQ(leftoverNames(home.path()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ConvertFile, MixedFolder, ::testing::Values(false, true),
