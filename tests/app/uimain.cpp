@@ -25,6 +25,13 @@ int main(int argc, char** argv)
     // The temporary folder is the owner's alone, as a runtime folder must be.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#if defined(__SANITIZE_THREAD__)
+    // Qt runs its threads' event loops on GLib, which is not built for
+    // ThreadSanitizer either: the wake-up one thread sends another (the bus
+    // connection's thread) would read as a race. Qt's own event loop, whose
+    // calls the suppressions already cover, serves the same.
+    qputenv("QT_NO_GLIB", "1");
+#endif
 
     // Listing the tests (the build does it) needs no bus. Otherwise no test
     // may reach the user's bus: without the private one, nothing reaches any.

@@ -154,20 +154,20 @@ void UrlCatcher::open(const QUrl& url)
     urls.append(url);
 }
 
-LauncherListener::LauncherListener() : name_(uniqueName("listener"))
+DockObject& DockObject::instance()
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_);
-    listening_ = bus.isConnected() &&
-                 bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                             QStringLiteral("Update"), this, SLOT(update(QDBusMessage)));
+    static DockObject* dock = [] {
+        auto* made = new DockObject;
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, uniqueName("dock"));
+        made->listening = bus.isConnected() &&
+                          bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                      QStringLiteral("Update"), made, SLOT(update(QDBusMessage)));
+        return made;
+    }();
+    return *dock;
 }
 
-LauncherListener::~LauncherListener()
-{
-    QDBusConnection::disconnectFromBus(name_);
-}
-
-void LauncherListener::update(const QDBusMessage& message)
+void DockObject::update(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
     LauncherSignal seen;
@@ -181,38 +181,62 @@ void LauncherListener::update(const QDBusMessage& message)
     signalsSeen.append(seen);
 }
 
-StandInFileManager::StandInFileManager(Answer answer) : answer_(answer), name_(uniqueName("filemanager"))
+LauncherListener::LauncherListener()
+    : signalsSeen(DockObject::instance().signalsSeen), dock_(DockObject::instance())
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_);
-    registered_ = bus.isConnected() &&
-                  bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
-                                     QDBusConnection::ExportAllSlots) &&
-                  bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    signalsSeen.clear();
 }
 
-StandInFileManager::~StandInFileManager()
+FileManagerObject& FileManagerObject::instance()
 {
-    QDBusConnection bus(name_);
-    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-    QDBusConnection::disconnectFromBus(name_);
+    static FileManagerObject* fileManager = [] {
+        auto* made = new FileManagerObject;
+        made->setObjectName(uniqueName("filemanager"));
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, made->objectName());
+        made->exported_ = bus.isConnected() &&
+                          bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), made,
+                                             QDBusConnection::ExportAllSlots);
+        return made;
+    }();
+    return *fileManager;
 }
 
-void StandInFileManager::ShowItems(const QStringList& uris, const QString&, const QDBusMessage& message)
+bool FileManagerObject::setPresent(bool present)
+{
+    QDBusConnection bus(objectName());
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    return present ? exported_ && bus.registerService(service) : bus.unregisterService(service);
+}
+
+void FileManagerObject::ShowItems(const QStringList& uris, const QString&, const QDBusMessage& message)
 {
     shownItems.append(uris);
-    switch (answer_) {
+    switch (answer) {
     case Answer::Reply:
         return;
     case Answer::Error:
-        QDBusConnection(name_).send(message.createErrorReply(
-            QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("no window")));
+        QDBusConnection(objectName())
+            .send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                           QStringLiteral("no window")));
         message.setDelayedReply(true);
         return;
     case Answer::Never:
         message.setDelayedReply(true);
         return;
     }
+}
+
+StandInFileManager::StandInFileManager(Answer answer)
+    : shownItems(FileManagerObject::instance().shownItems)
+{
+    shownItems.clear();
+    FileManagerObject::instance().answer = answer;
+    registered_ = FileManagerObject::instance().setPresent(true);
+}
+
+StandInFileManager::~StandInFileManager()
+{
+    FileManagerObject::instance().setPresent(false);
 }
 
 void answerModal(std::function<void(QWidget* modal)> answer)

@@ -7,6 +7,7 @@
 
 #include "support.h"
 
+#include "platform/picker.h"
 #include "platform/taskbar.h"
 #include "ui/apphost.h"
 
@@ -88,6 +89,32 @@ private:
     std::shared_ptr<std::vector<TaskbarCall>> calls_;
 };
 
+// Stands in for the file dialogs: answers each choice with what the test
+// queued (nothing queued: cancelled) and records what was asked.
+class FakePicker : public Picker {
+public:
+    struct Request {
+        QString title;
+        QString start;
+        QString filter;  // empty for a folder
+    };
+    QList<Request> requests;
+    QStringList folders;       // answers of chooseFolder, in order
+    QList<QStringList> files;  // answers of chooseFiles, in order
+
+    QString chooseFolder(QWidget*, const QString& title, const QString& start) override
+    {
+        requests.append({title, start, QString()});
+        return folders.isEmpty() ? QString() : folders.takeFirst();
+    }
+    QStringList chooseFiles(QWidget*, const QString& title, const QString& start,
+                            const QString& filter) override
+    {
+        requests.append({title, start, filter});
+        return files.isEmpty() ? QStringList() : files.takeFirst();
+    }
+};
+
 // Takes the URLs of the given schemes that QDesktopServices would hand to
 // the desktop, for as long as it lives.
 class UrlCatcher : public QObject {
@@ -112,44 +139,68 @@ struct LauncherSignal {
     QVariantMap properties;
 };
 
+// The bus objects below live as long as the test program: the bus
+// connection's thread may still look at an object while the test's thread
+// destroys it, ordered by Qt's locks, which ThreadSanitizer does not see.
+// Each test takes them through a scope that starts their records afresh.
+
 // Listens on a connection of its own to the private bus, as a dock does.
-class LauncherListener : public QObject {
+class DockObject : public QObject {
     Q_OBJECT
 
 public:
-    LauncherListener();
-    ~LauncherListener() override;
-    bool isListening() const { return listening_; }
+    static DockObject& instance();
+    bool listening = false;
     QList<LauncherSignal> signalsSeen;
 
 private slots:
     void update(const QDBusMessage& message);
+};
+
+class LauncherListener {
+public:
+    LauncherListener();
+    bool isListening() const { return dock_.listening; }
+    QList<LauncherSignal>& signalsSeen;
 
 private:
-    QString name_;
-    bool listening_ = false;
+    DockObject& dock_;
 };
 
 // org.freedesktop.FileManager1 on a connection of its own to the private
 // bus. It answers ShowItems, or answers with an error, or never answers.
-class StandInFileManager : public QObject {
+class FileManagerObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 
 public:
     enum class Answer { Reply, Error, Never };
-    explicit StandInFileManager(Answer answer = Answer::Reply);
-    ~StandInFileManager() override;
-    bool isRegistered() const { return registered_; }
+    static FileManagerObject& instance();
+    // Owns the service's name while present.
+    bool setPresent(bool present);
+    Answer answer = Answer::Reply;
     QList<QStringList> shownItems;
 
 public slots:
     void ShowItems(const QStringList& uris, const QString& startupId, const QDBusMessage& message);
 
 private:
-    Answer answer_;
-    QString name_;
-    bool registered_ = false;
+    bool exported_ = false;
+};
+
+// The file manager is on the bus for as long as the scope lives.
+class StandInFileManager {
+public:
+    using Answer = FileManagerObject::Answer;
+    explicit StandInFileManager(Answer answer = Answer::Reply);
+    ~StandInFileManager();
+    StandInFileManager(const StandInFileManager&) = delete;
+    StandInFileManager& operator=(const StandInFileManager&) = delete;
+    bool isRegistered() const { return registered_; }
+    QList<QStringList>& shownItems;
+
+private:
+    bool registered_;
 };
 
 // Runs answer on the dialog that exec() shows next, from the event loop of
