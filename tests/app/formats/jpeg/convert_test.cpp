@@ -252,11 +252,12 @@ protected:
     ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {})
     {
         settings.get()->sync();
-        return runCurrentTestInChild({{QStringLiteral("PALAVEX_JPEG_CHILD_SETTINGS"), settings.fileName()},
-                                      {QStringLiteral("PALAVEX_JPEG_CHILD_GROUP"), settings.workspace()},
-                                      {QStringLiteral("PALAVEX_JPEG_CHILD_SOURCE"), sourcePath(name)},
-                                      {QStringLiteral("PALAVEX_JPEG_CHILD_OUTPUT"), outputPath(name)}},
-                                     beforeStart);
+        return runCurrentTestInChild(
+            {{QStringLiteral("PALAVEX_JPEG_CHILD_SETTINGS"), settings.fileName()},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_GROUP"), settings.workspace()},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_SOURCE"), sourcePath(name)},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_OUTPUT"), outputPath(name)}},
+            beforeStart);
     }
 
     // The child's part of convertInChild: one conversion under the parent's
@@ -269,8 +270,9 @@ protected:
             return false;
         QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
         stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_GROUP")));
-        auto job = model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_SOURCE")),
-                                QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_OUTPUT")), false);
+        auto job =
+            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_SOURCE")),
+                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_OUTPUT")), false);
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         processJob(job, &stored);
@@ -415,9 +417,10 @@ std::vector<uint8_t> grainyPixels(int width, int height)
 
 // The speed modes decode and encode with the accurate integer DCT. The fast
 // one put this quality-98 source's samples 11 codes from the accurate
-// conversion (mode 0, the floating-point DCT); the accurate integer DCT
-// stays within 3, its rounding against the floating-point one's at each
-// end; 5 leaves room for the floating-point DCT's own variants.
+// conversion (mode 0, with the floating-point DCT). The accurate integer DCT
+// stays within 3 codes of it, rounding differently when decoding and again
+// when encoding; the bound of 5 leaves room for the floating-point DCT's
+// SIMD and plain variants.
 TEST_F(JpegConvert, SpeedModesKeepHighQualityPixels)
 {
     JpegRecipe recipe;
@@ -896,8 +899,8 @@ TEST_F(JpegConvert, CoefficientMemoryIsBounded)
                                  .arg(int(JobStatus::Failed))
                                  .arg(sourcePath(name));
     EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
-    const QRegularExpressionMatch growth =
-        QRegularExpression(QStringLiteral("peak growth (\\d+) kB")).match(QString::fromUtf8(child.output));
+    const QRegularExpression peakGrowth(QStringLiteral("peak growth (\\d+) kB"));
+    const QRegularExpressionMatch growth = peakGrowth.match(QString::fromUtf8(child.output));
     ASSERT_TRUE(growth.hasMatch()) << child.output.toStdString();
     EXPECT_LT(growth.captured(1).toLongLong(), 256 * 1024);
     EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
