@@ -44,10 +44,6 @@ QByteArray contentsOf(const QString& path)
 
 void startProgram()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
     if (!QCoreApplication::instance()) {
         const QString home = scratchFolder("home");
         qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
@@ -56,12 +52,13 @@ void startProgram()
         static char name[] = "palavex_fuzz";
         static char* argv[] = {name, nullptr};
         // Kept for the whole process, as a program's application object is.
-        static QCoreApplication* application = new QCoreApplication(argc, argv);
+        static QCoreApplication* const application = new QCoreApplication(argc, argv);
         (void)application;
     }
     // app_tests may have started the set-up already, with its own plug-ins
-    // registered; starting it again would drop them.
-    if (!normalEngineContext())
+    // registered: starting it again would drop them. Its shut-down ends the
+    // speed context, so a set-up shut down by an earlier test starts again.
+    if (!speedEngineContext())
         FUZZ_CHECK(startConversionSupport(), "the colour set-up failed");
 }
 

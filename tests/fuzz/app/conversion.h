@@ -22,11 +22,11 @@
 
 namespace appfuzz {
 
-// Once per process: a Qt application object when there is none yet (with
-// the data and configuration homes moved into the scratch folder, so that a
-// run never touches the user's), then the conversions' start-up
-// (startConversionSupport) unless the colour set-up already runs. A failure
-// is a broken invariant.
+// Called at the start of every run: a Qt application object when there is
+// none yet (with the data and configuration homes moved into the scratch
+// folder, so that a run never touches the user's), then the conversions'
+// start-up (startConversionSupport) unless the colour set-up runs already.
+// A failure is a broken invariant.
 void startProgram();
 
 // FNV-1a of the bytes: what a target picks its settings by.
