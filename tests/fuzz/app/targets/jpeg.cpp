@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
