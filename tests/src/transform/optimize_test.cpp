@@ -876,6 +876,82 @@ TEST(CurveEnds, DegenerateMeansStuckAtAnEndOverATwentiethOfTheTable)
     }
 }
 
+// A response of 4096 entries, entry i = f(i / 4095) of full scale, with
+// its ends straightened as the prelinearising paths straighten them.
+std::vector<uint16_t> StraightenedResponse(const std::function<double(double)>& f)
+{
+    std::vector<uint16_t> table(4096);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = SaturateToWord(std::clamp(f(double(i) / 4095.0), 0.0, 1.0) * 65535.0 + 0.5);
+    CurvePtr curve(BuildCurveFromTable16(nullptr, 4096, table.data()));
+    LimitCurveEndSlopes(curve.get());
+    return std::vector<uint16_t>(curve->Table, curve->Table + 4096);
+}
+
+// Entries 82..4013 are what the straightening keeps; the shapes below put
+// `count` entries at its upper edge (4013) flat, or creeping up to full
+// scale within 4 of it, over a ramp of 16 a step.
+std::vector<uint16_t> FlatAtTheTop(uint32_t count)
+{
+    std::vector<uint16_t> table(4096);
+    for (uint32_t i = 0; i < 4096; ++i) table[i] = uint16_t(std::min(i, 4014 - count) * 16);
+    return table;
+}
+
+std::vector<uint16_t> CreepingUpToFullScale(uint32_t count)
+{
+    std::vector<uint16_t> table(4096, 0xFFFF);
+    const uint32_t start = 4014 - count;
+    for (uint32_t i = 0; i < start; ++i) table[i] = uint16_t(std::max(0, 65531 - 16 * int(start - i)));
+    for (uint32_t i = start; i <= 4013; ++i)
+        table[i] = uint16_t(65531 + std::lround(4.0 * (i - start) / double(count - 1)));
+    return table;
+}
+
+TEST(CurveEnds, ClippedMeansFlatOrAtAnEndBesideTheStraightenedEnds)
+{
+    struct Case {
+        const char* Name;
+        std::vector<uint16_t> Table;
+        bool Clipped;
+    };
+    const Case cases[] = {
+        {"a plain ramp", StraightenedResponse([](double x) { return x; }), false},
+        {"a gamma of 2.2", StraightenedResponse([](double x) { return std::pow(x, 2.2); }), false},
+        {"a gamma of 1 / 2.2",
+         StraightenedResponse([](double x) { return std::pow(x, 1.0 / 2.2); }), false},
+        // Clips the straightening takes away entirely.
+        {"black over the first 1 %",
+         StraightenedResponse([](double x) { return (x - 0.01) / 0.99; }), false},
+        {"white over the last 2 %", StraightenedResponse([](double x) { return x / 0.98; }),
+         false},
+        {"black over the first 3 %",
+         StraightenedResponse([](double x) { return (x - 0.03) / 0.97; }), true},
+        {"white over the last 5 %", StraightenedResponse([](double x) { return x / 0.95; }),
+         true},
+        // A paper white short of full scale: neither end is reached.
+        {"flat at 65529 from 82 %",
+         StraightenedResponse([](double x) { return std::min(x / 0.82, 1.0) * 65529 / 65535; }),
+         true},
+        {"flat at a cream paper from 85 %",
+         StraightenedResponse([](double x) { return std::min(x / 0.85, 1.0) * 0.9; }), true},
+        {"flat over 16 kept entries", FlatAtTheTop(16), false},
+        {"flat over 17 kept entries", FlatAtTheTop(17), true},
+        {"within 4 of full scale over 16 kept entries", CreepingUpToFullScale(16), false},
+        {"within 4 of full scale over 17 kept entries", CreepingUpToFullScale(17), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The same shape at the other end, ascending and descending.
+        const std::vector<uint16_t> descending(c.Table.rbegin(), c.Table.rend());
+        std::vector<uint16_t> fromBlack(descending);
+        for (uint16_t& v : fromBlack) v = uint16_t(0xFFFF - v);
+        const std::vector<uint16_t>* const tables[] = {&c.Table, &descending, &fromBlack};
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(IsResponseClipped(tables[k]->data(), 4096), c.Clipped) << "form " << k;
+    }
+}
+
 TEST(CurveEnds, CurveSetLinearity)
 {
     StagePtr identity(NewIdentityCurveSetStage(nullptr, 3));
