@@ -333,9 +333,8 @@ bool TryBytePrelinearisedClut(TransformWorker* worker, void** pluginData,
         GridPointsForColorSpace(PixelTypeToColorSpace(PixelSpace::Rgb), *flags);
     // The grid behind the inverse of the neutral response is sampled at the
     // wrong colours wherever that inverse is not one: a response the
-    // engine's optimiser would not invert goes the stock road, and so does
-    // one that clips, which the optimiser's test lets through when it
-    // clips short of 0 and 65535 or over less than a twentieth of the axis.
+    // engine's optimiser would not invert (one that turns back, sticks to
+    // an end or clips) goes the stock road.
     if (HasDegenerateOutputCurves(source)) return false;
 
     auto* response = static_cast<uint16_t(*)[ResponseEntries]>(
@@ -345,9 +344,7 @@ bool TryBytePrelinearisedClut(TransformWorker* worker, void** pluginData,
     NeutralResponse(source, response);
     bool ok = true;
     for (uint32_t c = 0; ok && c < 3; ++c) {
-        prelinear[c] = IsResponseClipped(response[c], ResponseEntries)
-                           ? nullptr
-                           : BuildCurveFromTable16(context, ResponseEntries, response[c]);
+        prelinear[c] = BuildCurveFromTable16(context, ResponseEntries, response[c]);
         ok = prelinear[c] != nullptr && IsInvertibleResponse(prelinear[c]);
     }
     ContextFree(context, response);

@@ -141,9 +141,6 @@ bool IsCurveDegenerate(const ToneCurve* curve);
 // pipeline's neutral response would be stuck at an end as well, and the
 // optimiser does not prelinearise through it.
 bool HasDegenerateOutputCurves(const ColorPipeline* pipeline);
-// Whether a neutral response, its ends straightened, can be inverted in
-// front of a grid as the optimiser asks: monotonic and not degenerate.
-bool IsInvertibleResponse(const ToneCurve* response);
 // Whether a response table, its ends straightened, clips: beside either
 // straightened end it stays flat (within 2) over more than a 256th of its
 // entries (one step of 8-bit input), or that many of the entries it keeps
@@ -151,6 +148,9 @@ bool IsInvertibleResponse(const ToneCurve* response);
 // to the deepest black does so while colours off the axis still change;
 // its inverse would squeeze those inputs into a sliver of the grid.
 bool IsResponseClipped(const uint16_t table[], uint32_t entries);
+// Whether a neutral response, its ends straightened, can be inverted in
+// front of a grid: monotonic, not degenerate and not clipped.
+bool IsInvertibleResponse(const ToneCurve* response);
 // Grid sampler over a pipeline (the cargo): float evaluation of the node.
 int PipelineNodeSampler16(const uint16_t in[], uint16_t out[], void* pipeline);
 // The pipeline's response along the neutral axis: `count` (at most its

@@ -216,11 +216,6 @@ bool HasDegenerateOutputCurves(const ColorPipeline* pipeline)
     return false;
 }
 
-bool IsInvertibleResponse(const ToneCurve* response)
-{
-    return IsCurveMonotonic(response) && !IsCurveDegenerate(response);
-}
-
 bool IsResponseClipped(const uint16_t table[], uint32_t entries)
 {
     if (entries == 0) return false;
@@ -247,6 +242,12 @@ bool IsResponseClipped(const uint16_t table[], uint32_t entries)
         if (table[i] >= 0xFFFF - NearEnd) ++nearFull;
     }
     return nearZero > few || nearFull > few;
+}
+
+bool IsInvertibleResponse(const ToneCurve* response)
+{
+    return IsCurveMonotonic(response) && !IsCurveDegenerate(response) &&
+           !IsResponseClipped(response->Table, response->TableEntries);
 }
 
 bool IsCurveSetLinear(const PipelineStage* stage)

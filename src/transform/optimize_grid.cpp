@@ -286,6 +286,9 @@ bool ResampleWithPrelinearisation(ColorPipeline** pipeline, uint32_t intent, uin
     ToneCurve* prelinear[3] = {};
     if (!SampleNeutralResponse(source, prelinear, 3)) return false;
     bool ok = true;
+    // A response that clips (a grey axis flat over its highlights, say)
+    // would have the grid read colours off that axis at the wrong place: the
+    // plain grid that follows serves them better.
     for (ToneCurve* curve : prelinear) {
         LimitCurveEndSlopes(curve);
         ok = ok && IsInvertibleResponse(curve);

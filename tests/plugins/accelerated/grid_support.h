@@ -73,10 +73,10 @@ inline int LabToPressNode(const uint16_t in[], uint16_t out[], void*)
 }
 
 inline PipelinePtr GridTable(uint32_t points, uint32_t inputs, uint32_t outputs,
-                             GridSampler16 sampler, void* cargo = nullptr)
+                             GridSampler16 sampler)
 {
     PipelineStage* grid = NewClutStage16(nullptr, points, inputs, outputs, nullptr);
-    EXPECT_TRUE(SampleClut16(grid, sampler, cargo, 0));
+    EXPECT_TRUE(SampleClut16(grid, sampler, nullptr, 0));
     PipelinePtr table(NewPipeline(nullptr, inputs, outputs));
     EXPECT_TRUE(InsertStage(table.get(), StagePosition::Tail, grid));
     return table;
@@ -94,34 +94,6 @@ inline ProfilePtr SyntheticPressProfile()
     return profile;
 }
 
-// An RGB printer's input profile (version 2, a 33-point 16-bit LUT A2B0)
-// whose grey axis clips to its paper: every grey from 82 % up prints as the
-// bare paper, while a colour keeps changing with each of its channels up to
-// full scale. Linked to a display, its neutral response is flat over the
-// top fifth of the axis, where no prelinearisation can be inverted.
-inline int ClippingPrinterNode(const uint16_t in[], uint16_t out[], void* paper)
-{
-    const LabColor& white = *static_cast<const LabColor*>(paper);
-    const double r = in[0] / 65535.0, g = in[1] / 65535.0, b = in[2] / 65535.0;
-    const double grey = std::min(1.0, (0.3 * r + 0.55 * g + 0.15 * b) / 0.82);
-    const LabColor lab = {white.L * grey, white.a + 60.0 * (r - g), white.b + 50.0 * (g - b)};
-    LabToEncodedV2(out, &lab);
-    return 1;
-}
-
-inline ProfilePtr ClippingPrinterProfile(const LabColor& paper)
-{
-    LabColor white = paper;
-    PipelinePtr table = GridTable(33, 3, 3, ClippingPrinterNode, &white);
-    ProfilePtr profile(NewProfileHandle(nullptr));
-    SetProfileVersionNumber(profile.get(), 2.1);
-    SetProfileDeviceClass(profile.get(), ProfileClass::Output);
-    SetProfileColorSpace(profile.get(), SpaceSig::Rgb);
-    SetProfilePcs(profile.get(), SpaceSig::Lab);
-    EXPECT_TRUE(StoreTag(profile.get(), TagSig::AToB0, table.get()));
-    return OpenProfileMemory(SaveBytes(profile.get()));
-}
-
 // A CMYK printer: the shared corpus's (lut16 tables both ways), or the
 // synthetic one where the corpus is absent.
 inline ProfilePtr PressProfile()
@@ -131,11 +103,6 @@ inline ProfilePtr PressProfile()
     if (bytes.empty()) return SyntheticPressProfile();
     return OpenProfileMemory(bytes);
 }
-
-// The papers of the clipping printers: bare white, and a cream paper that
-// the grey axis reaches well short of full scale.
-constexpr LabColor WhitePaper = {100.0, 0.0, 0.0};
-constexpr LabColor CreamPaper = {95.0, 1.0, 4.0};
 
 // The profiles of the grid tests' chains.
 enum class GridSpace {
