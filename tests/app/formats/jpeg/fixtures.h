@@ -30,6 +30,7 @@ struct JpegRecipe {
     bool progressive = false;
     std::vector<jpeg_scan_info> scans;  // a progressive script of its own (see scanScript)
     bool arithmetic = false;
+    int restartRows = 0;  // a restart marker every that many MCU rows; 0: none
     bool jfif = true;  // a JFIF APP0 marker
     int densityUnit = 1;
     int xDensity = 72;
