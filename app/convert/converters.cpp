@@ -4,6 +4,8 @@
 
 #include "convert/worker.h"
 
+#include "formats/cgats/convert.h"
+#include "formats/csv/convert.h"
 #include "formats/jpeg/convert.h"
 
 #include <iterator>
@@ -24,8 +26,8 @@ ConverterFunction converterTable[] = {
     nullptr,           // OpenExr
     nullptr,           // Pdf
     nullptr,           // Webp
-    nullptr,           // Cgats
-    nullptr,           // Csv
+    convertCgats,      // Cgats
+    convertCsv,        // Csv
     resetMarkerEntry,  // Control
 };
 constexpr int kTableSize = static_cast<int>(std::size(converterTable));
