@@ -82,10 +82,13 @@ bool newOutputCgats(CgatsHandle** document, ColorSpaceCode space, int setCount,
         ok = descriptor.isEmpty() ||
              SetCgatsPropertyText(made, "DESCRIPTOR", descriptor.constData());
     }
-    ok = ok && AddCgatsComment(made, "Data follows") &&
+    // The counts are printed whole: "%.4g" would make 10000 sets "1e+04",
+    // which the document and its readers take for 1.
+    ok = ok && AddCgatsComment(made, "Data follows") && SetCgatsNumberFormat(made, nullptr) &&
          SetCgatsPropertyNumber(made, "NUMBER_OF_SETS", setCount) &&
          SetCgatsPropertyNumber(made, "NUMBER_OF_FIELDS", double(1 + k + columns.size())) &&
-         SetCgatsColumnName(made, 0, "SAMPLE_ID") && (!named || SetCgatsColumnName(made, 1, "NAME"));
+         SetCgatsNumberFormat(made, "%.4g") && SetCgatsColumnName(made, 0, "SAMPLE_ID") &&
+         (!named || SetCgatsColumnName(made, 1, "NAME"));
     for (qsizetype i = 0; ok && i < columns.size(); ++i)
         ok = SetCgatsColumnName(made, int32_t(1 + k + i), columns[i].constData());
     if (!ok) {

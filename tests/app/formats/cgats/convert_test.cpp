@@ -389,6 +389,12 @@ TEST(CgatsRows, WrittenAndReadBack)
     EXPECT_DOUBLE_EQ(values[2], -128);
     FreeCgatsHandle(document);
 
+    // Counts are whole numbers, not "%.4g" ones.
+    ASSERT_TRUE(newOutputCgats(&document, SpaceSig::Lab, 12345, lab.get(), true));
+    EXPECT_STREQ(GetCgatsPropertyText(document, "NUMBER_OF_SETS"), "12345");
+    EXPECT_STREQ(GetCgatsPropertyText(document, "NUMBER_OF_FIELDS"), "5");
+    FreeCgatsHandle(document);
+
     EXPECT_FALSE(newOutputCgats(&document, SpaceSig::YCbCr, 2, lab.get(), false));
     EXPECT_EQ(document, nullptr);
 }
