@@ -30,16 +30,27 @@ namespace {
 
 const QString kName = QStringLiteral("list.csv");
 
+// The output is written in text mode: its lines end as the platform's do.
+#ifdef Q_OS_WIN
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+#else
+const QByteArray kLineEnd = QByteArrayLiteral("\n");
+#endif
+
 class CsvConvert : public ListJobs {
 protected:
-    // The source list.csv converted; expects it Done and returns the
-    // output's text.
+    // The source list.csv converted; expects it Done, with every line
+    // ended by the platform's line end, and returns the output's text with
+    // its line ends as "\n".
     QByteArray convertList(const QByteArray& text)
     {
         auto job = convert(kName, text);
         EXPECT_EQ(job->status(), JobStatus::Done) << messageOf(job);
         EXPECT_EQ(job->formatId(), int(FileFormat::Csv));
-        return readFile(outputPath(kName));
+        QByteArray out = readFile(outputPath(kName));
+        EXPECT_EQ(out.count(kLineEnd), out.count('\n'));
+        EXPECT_TRUE(out.endsWith(kLineEnd));
+        return out.replace(kLineEnd, "\n");
     }
     CsvRows outputRows()
     {
