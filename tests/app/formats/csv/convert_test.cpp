@@ -104,6 +104,8 @@ TEST_F(CsvConvert, ColumnSetsAndSampleId)
         {"an empty SAMPLE_ID cell stays empty", 0,
          "SAMPLE_ID,RGB_R,RGB_G,RGB_B\n,10,20,30\n",
          "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n,10.000,20.000,30.000,\n"},
+        {"cells are trimmed", 0, "SAMPLE_ID , RGB_R,RGB_G ,RGB_B\n  A1  , 10 ,20, 30\n",
+         "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n\"A1\",10.000,20.000,30.000,\n"},
         {"quotes in a patch are doubled", 0,
          "SAMPLE_ID,RGB_R,RGB_G,RGB_B\n\"A \"\"1\"\", x\",10,20,30\n",
          "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n\"A \"\"1\"\", x\",10.000,20.000,30.000,\n"},
