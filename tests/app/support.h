@@ -102,3 +102,28 @@ bool apptest::waitUntil(Done done, int timeoutMs)
     }
     return true;
 }
+
+namespace apptest {
+
+// A job run in a child process whose file-size limit is lowered, for the
+// tests of a failed write: a write past the limit fails with an error (the
+// child ignores SIGXFSZ), as on a full disc. The child is this test program
+// running the calling test alone; the test begins with
+//     if (runLimitedWriteChild()) return;
+// so that in the child it only runs the job.
+struct LimitedWriteResult {
+    bool reported = false;  // the child ran the job and printed its outcome
+    int status = -1;        // the job's JobStatus
+    QString message;        // the job's message
+    QString log;            // everything the child printed, for failure texts
+};
+
+// In the test: runs source to destination as one job of a child process,
+// with the settings written so far, under a file-size limit of limitBytes.
+LimitedWriteResult runJobWithFileSizeLimit(TempSettings& settings, const QString& source,
+                                           const QString& destination, qint64 limitBytes);
+
+// True in such a child, after it ran its job and printed the outcome.
+bool runLimitedWriteChild();
+
+}  // namespace apptest

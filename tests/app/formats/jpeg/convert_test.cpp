@@ -2,6 +2,7 @@
 // temporary file, sources written and outputs read with the JPEG library.
 // Pixels are compared within a tolerance, never the encoded bytes.
 #include "colorsupport.h"
+#include "formats/conversion.h"
 #include "formats/jpeg/fixtures.h"
 #include "support.h"
 
@@ -16,16 +17,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -101,18 +98,6 @@ std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QB
             found.push_back(&m);
     }
     return found;
-}
-
-// A profile built for embedding carries the time it was built, and its ID
-// covers that time: a conversion and the test's own build of the same
-// profile may fall in different seconds.
-QByteArray withoutBuildTime(QByteArray profile)
-{
-    if (profile.size() >= 128) {
-        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
-        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
-    }
-    return profile;
 }
 
 QByteArray reassembledProfile(const DecodedJpeg& jpeg)
@@ -202,53 +187,15 @@ bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
     return false;
 }
 
-class JpegConvert : public ::testing::Test {
+class JpegConvert : public ConversionTest {
 protected:
-    void SetUp() override
-    {
-        ensureColorEngine();
-        resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
-    }
+    JpegConvert() : ConversionTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".jpg"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".jpg"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("photo"))
-    {
-        writeFile(sourcePath(name), source);
-        auto job = model.addJob(sourcePath(name), outputPath(name), false);
-        processJob(job, settings.get());
-        return job;
-    }
     DecodedJpeg output(const QString& name = QStringLiteral("photo"),
                        J_COLOR_SPACE space = JCS_UNKNOWN)
     {
         return decodeJpeg(readFile(outputPath(name)), space);
     }
-    QByteArray embedded(const QString& name)
-    {
-        QByteArray bytes;
-        EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
-        return withoutBuildTime(bytes);
-    }
-
-    QTemporaryDir dir;
-    TempSettings settings;
-    TransformJobStateModel model;
-    WorkerStateGuard guard;
 };
 
 TEST_F(JpegConvert, TheConverterServesJpegJobs)
@@ -658,29 +605,9 @@ TEST_F(JpegConvert, RefusedSources)
 // all work put on hold; copied unchanged.
 TEST_F(JpegConvert, CorruptSourceUnderEachPolicy)
 {
-    PauseTarget window;
-    setPauseAndErrorTarget(&window);
     const QByteArray whole = makeJpeg(JpegRecipe());
-    const QByteArray truncated = whole.left(whole.size() / 2);
-    for (int policy : {0, 1, 2}) {
-        SCOPED_TRACE(policy);
-        window.calls = 0;
-        setQueueOnHold(false);
-        set("jpeg/unhandled", policy);
-        const QString name = QStringLiteral("policy%1").arg(policy);
-        auto job = convert(truncated, name);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
-        EXPECT_EQ(queueOnHold.load(), policy == 1);
-        if (policy == 2) {
-            EXPECT_EQ(job->status(), JobStatus::Done);
-            EXPECT_EQ(readFile(outputPath(name)), truncated);
-        } else {
-            EXPECT_EQ(job->status(), JobStatus::Failed);
-            EXPECT_EQ(job->message(), QStringLiteral("File is corrupted"));
-            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
-        }
-    }
+    expectEachPolicy(whole.left(whole.size() / 2), "jpeg/unhandled",
+                     QStringLiteral("File is corrupted"));
 }
 
 TEST_F(JpegConvert, OutputThatCannotBeCreated)
@@ -707,63 +634,23 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    const QByteArray childSettings = qgetenv("PALAVEX_JPEG_WRITE_CHILD");
-    if (!childSettings.isEmpty()) {
-        // The child: one conversion under the limit, its message on stdout.
-        QSettings stored(QString::fromLocal8Bit(childSettings), QSettings::IniFormat);
-        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_GROUP")));
-        auto job =
-            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_SOURCE")),
-                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_OUTPUT")), false);
-        processJob(job, &stored);
-        std::printf("status %d message [%s]\n", int(job->status()),
-                    job->message().toUtf8().constData());
-        std::fflush(stdout);
+    if (runLimitedWriteChild())
         return;
-    }
 
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
     recipe.width = recipe.height = 256;
-    recipe.pixels.resize(256 * 256 * 3);
-    uint32_t state = 12345;
-    for (uint8_t& v : recipe.pixels) {
-        state = state * 1103515245u + 12345u;
-        v = uint8_t(state >> 23);
-    }
+    recipe.pixels = noise(256 * 256 * 3);
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    // The child is this test program running this test alone.
-    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_CHILD"), settings.fileName());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_GROUP"), settings.workspace());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_SOURCE"),
-                       sourcePath(QStringLiteral("noise")));
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_OUTPUT"),
-                       outputPath(QStringLiteral("noise")));
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20000, 20000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
-    const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
-                                 .arg(int(JobStatus::Failed))
-                                 .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
+    const LimitedWriteResult child = runJobWithFileSizeLimit(
+        settings, sourcePath(QStringLiteral("noise")), outputPath(QStringLiteral("noise")), 20000);
+    ASSERT_TRUE(child.reported) << child.log.toStdString();
+    EXPECT_EQ(child.status, int(JobStatus::Failed));
+    EXPECT_EQ(child.message, QStringLiteral("Couldn't write to file '%1'")
+                                 .arg(outputPath(QStringLiteral("noise"))));
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});

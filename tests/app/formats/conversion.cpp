@@ -1,0 +1,110 @@
+#include "formats/conversion.h"
+
+#include "colorsupport.h"
+
+#include "convert/worker.h"
+#include "settings/profiles.h"
+#include "settings/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace apptest {
+
+ConversionTest::ConversionTest(const QString& extension, const QString& defaultName)
+    : extension_(extension), defaultName_(defaultName)
+{
+}
+
+void ConversionTest::SetUp()
+{
+    ensureColorEngine();
+    resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
+}
+
+QString ConversionTest::sourcePath(const QString& name) const
+{
+    return path(QStringLiteral("in/") + name + extension_);
+}
+
+QString ConversionTest::outputPath(const QString& name) const
+{
+    return path(QStringLiteral("out/") + name + extension_);
+}
+
+void ConversionTest::set(const char* key, const QVariant& value)
+{
+    settings.get()->setValue(QLatin1String(key), value);
+}
+
+std::shared_ptr<TransformJobState> ConversionTest::convert(const QByteArray& source,
+                                                           const QString& name)
+{
+    writeFile(sourcePath(name), source);
+    auto job = model.addJob(sourcePath(name), outputPath(name), false);
+    processJob(job, settings.get());
+    return job;
+}
+
+QByteArray ConversionTest::embedded(const QString& name)
+{
+    QByteArray bytes;
+    EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
+    return withoutBuildTime(bytes);
+}
+
+void ConversionTest::expectOutputFolder(const QStringList& names) const
+{
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), names);
+}
+
+void ConversionTest::expectEachPolicy(const QByteArray& source, const char* policyKey,
+                                      const QString& message)
+{
+    PauseTarget window;
+    setPauseAndErrorTarget(&window);
+    for (int policy : {0, 1, 2}) {
+        SCOPED_TRACE(policy);
+        window.calls = 0;
+        setQueueOnHold(false);
+        set(policyKey, policy);
+        const QString name = QStringLiteral("policy%1").arg(policy);
+        auto job = convert(source, name);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
+        EXPECT_EQ(queueOnHold.load(), policy == 1);
+        if (policy == 2) {
+            EXPECT_EQ(job->status(), JobStatus::Done);
+            EXPECT_EQ(readFile(outputPath(name)), source);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(), message);
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
+    }
+    setQueueOnHold(false);
+    setPauseAndErrorTarget(nullptr);
+}
+
+std::vector<uint8_t> noise(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    uint32_t state = 12345;
+    for (uint8_t& v : bytes) {
+        state = state * 1103515245u + 12345u;
+        v = uint8_t(state >> 23);
+    }
+    return bytes;
+}
+
+QByteArray withoutBuildTime(QByteArray profile)
+{
+    if (profile.size() >= 128) {
+        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
+        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
+    }
+    return profile;
+}
+
+}  // namespace apptest
