@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/png/convert.h"
 
 #include <iterator>
 
@@ -20,7 +21,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
     nullptr,           // Tiff
-    nullptr,           // Png
+    convertPng,        // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
     nullptr,           // Webp
