@@ -10,7 +10,8 @@
 //  - PngPhases: the converter's row loop done again here with a clock
 //    around each library call and each transform, so that the time splits
 //    into making the transform, decoding, transforming and encoding (at
-//    the converter's compression level 9); each phase's share.
+//    the converter's compression level 9); each phase's share. The output
+//    keeps the source's interlacing, as in PngFile.
 //
 // Wall-clock time throughout: the threaded plug-in works on other threads
 // than the one that is timed.
@@ -102,27 +103,28 @@ int phaseRows(PNG* png, void* data)
     auto* r = static_cast<PhaseRun*>(data);
     PhaseTimes* t = r->times;
     Clock::time_point start = Clock::now();
-    const int passes = png_set_interlace_handling(png->read);
     png_read_update_info(png->read, png->readInfo);
     Clock::time_point now = Clock::now();
     t->decode += seconds(start, now);
     start = now;
     png_write_info(png->write, png->writeInfo);
     png_set_flush(png->write, 1024);
-    const int writePasses = png_set_interlace_handling(png->write);
     png->inputRow = static_cast<uint8_t*>(std::malloc(size_t(r->inputRowBytes)));
     png->outputRow = static_cast<uint8_t*>(std::malloc(size_t(r->outputRowBytes)));
-    if (passes != writePasses || !png->inputRow || !png->outputRow)
+    if (!png->inputRow || !png->outputRow)
         return JobError::CannotAllocate;
     t->encode += seconds(start, Clock::now());
 
-    for (int pass = 0; pass < passes; ++pass) {
-        for (uint32_t row = 0; row < png->height; ++row) {
+    // Source and output of the same interlacing, pass by pass.
+    const bool interlaced = png->interlace == PNG_INTERLACE_ADAM7;
+    for (int pass = 0; pass < (interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1); ++pass) {
+        const png_uint_32 columns = interlaced ? PNG_PASS_COLS(png->width, pass) : png->width;
+        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(png->height, pass) : png->height;
+        for (png_uint_32 row = 0; columns > 0 && row < rows; ++row) {
             const Clock::time_point a = Clock::now();
             png_read_row(png->read, png->inputRow, nullptr);
             const Clock::time_point b = Clock::now();
-            if (passes == 1 || PNG_ROW_IN_INTERLACE_PASS(row, pass))
-                ApplyTransform(r->transform, png->inputRow, png->outputRow, png->width);
+            ApplyTransform(r->transform, png->inputRow, png->outputRow, columns);
             const Clock::time_point c = Clock::now();
             png_write_row(png->write, png->outputRow);
             const Clock::time_point d = Clock::now();

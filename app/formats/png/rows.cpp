@@ -31,35 +31,39 @@ uint8_t* allocate(PNG* png, uint64_t bytes)
     return block;
 }
 
-// Whether a row is written in a pass: every row when there is one pass.
-bool rowInPass(uint64_t row, int pass, int passes)
+// Source and output of the same interlacing: one row buffer on each side,
+// rows as the file holds them. An Adam7 file holds its passes as seven
+// small images (every eighth pixel of every eighth row, and so on): with
+// neither side asked to interlace, libpng reads and writes the rows of
+// those images as they are, so every pixel is transformed once and the
+// output's passes have the source's geometry.
+int transformRowByRow(PNG* png, const RowsTask* task, bool interlaced)
 {
-    return passes == 1 || PNG_ROW_IN_INTERLACE_PASS(row, pass) != 0;
-}
-
-// One row buffer on each side. With interlacing on both sides the reader
-// fills in only the pass's pixels of a row and the writer takes only those;
-// a row outside the pass is neither read nor written, so it is not
-// transformed either.
-int transformRowByRow(PNG* png, const RowsTask* task, int passes)
-{
-    const uint64_t height = png->height;
-    JobProgress progress{task->job, uint64_t(passes) * height};
+    const int passes = interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    JobProgress progress{task->job, uint64_t(png->width) * png->height};
+    uint64_t done = 0;
     for (int pass = 0; pass < passes; ++pass) {
-        for (uint64_t row = 0; row < height; ++row) {
-            progress.report(uint64_t(pass) * height + row);
+        const png_uint_32 columns = interlaced ? PNG_PASS_COLS(png->width, pass) : png->width;
+        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(png->height, pass) : png->height;
+        // libpng skips an empty pass on both sides.
+        if (columns == 0)
+            continue;
+        for (png_uint_32 row = 0; row < rows; ++row) {
+            progress.report(done);
             png_read_row(png->read, png->inputRow, nullptr);
-            if (rowInPass(row, pass, passes))
-                ApplyTransform(task->transform, png->inputRow, png->outputRow, png->width);
+            ApplyTransform(task->transform, png->inputRow, png->outputRow, columns);
             png_write_row(png->write, png->outputRow);
+            done += columns;
         }
     }
     return kPngNoFailure;
 }
 
-// The source's passes into one buffer per row first, then each complete row
-// transformed and written in the output's passes.
-int transformWholeImage(PNG* png, const RowsTask* task, int passes, int writePasses)
+// An Adam7 source written without interlacing: libpng puts the pixels of
+// each pass in their places of the whole rows, so every row has a buffer
+// of its own until the last pass; then each row is transformed and
+// written.
+int transformWholeImage(PNG* png, const RowsTask* task, int passes)
 {
     const uint64_t height = png->height;
     if (!ConversionLimits::bufferWithinLimits(height, task->inputRowBytes))
@@ -67,21 +71,18 @@ int transformWholeImage(PNG* png, const RowsTask* task, int passes, int writePas
     png->image = allocate(png, task->inputRowBytes * height);
     if (!png->image)
         return JobError::CannotAllocate;
-    JobProgress progress{task->job, uint64_t(passes + writePasses) * height};
+    JobProgress progress{task->job, uint64_t(passes + 1) * height};
     for (int pass = 0; pass < passes; ++pass) {
         for (uint64_t row = 0; row < height; ++row) {
             progress.report(uint64_t(pass) * height + row);
             png_read_row(png->read, png->image + row * task->inputRowBytes, nullptr);
         }
     }
-    for (int pass = 0; pass < writePasses; ++pass) {
-        for (uint64_t row = 0; row < height; ++row) {
-            progress.report(uint64_t(passes + pass) * height + row);
-            if (rowInPass(row, pass, writePasses))
-                ApplyTransform(task->transform, png->image + row * task->inputRowBytes,
-                               png->outputRow, png->width);
-            png_write_row(png->write, png->outputRow);
-        }
+    for (uint64_t row = 0; row < height; ++row) {
+        progress.report(uint64_t(passes) * height + row);
+        ApplyTransform(task->transform, png->image + row * task->inputRowBytes, png->outputRow,
+                       png->width);
+        png_write_row(png->write, png->outputRow);
     }
     return kPngNoFailure;
 }
@@ -89,11 +90,18 @@ int transformWholeImage(PNG* png, const RowsTask* task, int passes, int writePas
 int rowsBody(PNG* png, void* data)
 {
     const auto* task = static_cast<const RowsTask*>(data);
-    const int passes = png_set_interlace_handling(png->read);
+    const bool sourceInterlaced = png->interlace == PNG_INTERLACE_ADAM7;
+    const bool outputInterlaced =
+        png_get_interlace_type(png->write, png->writeInfo) == PNG_INTERLACE_ADAM7;
+    // The output is interlaced only when the source is (writePngHeader).
+    if (outputInterlaced && !sourceInterlaced)
+        return JobError::UnsupportedVariant;
+    const bool whole = sourceInterlaced && !outputInterlaced;
+    const int passes = whole ? png_set_interlace_handling(png->read) : 1;
     png_read_update_info(png->read, png->readInfo);
     png_write_info(png->write, png->writeInfo);
     png_set_flush(png->write, kFlushRows);
-    const int writePasses = png_set_interlace_handling(png->write);
+    // Whole rows on both sides (the rows of an Adam7 pass are shorter).
     if (png_get_rowbytes(png->read, png->readInfo) != task->inputRowBytes ||
         png_get_rowbytes(png->write, png->writeInfo) != task->outputRowBytes)
         return JobError::UnsupportedVariant;
@@ -102,13 +110,13 @@ int rowsBody(PNG* png, void* data)
     if (!png->outputRow)
         return JobError::CannotAllocate;
     int result = kPngNoFailure;
-    if (passes == writePasses) {
+    if (whole) {
+        result = transformWholeImage(png, task, passes);
+    } else {
         png->inputRow = allocate(png, task->inputRowBytes);
         if (!png->inputRow)
             return JobError::CannotAllocate;
-        result = transformRowByRow(png, task, passes);
-    } else {
-        result = transformWholeImage(png, task, passes, writePasses);
+        result = transformRowByRow(png, task, sourceInterlaced);
     }
     if (result != kPngNoFailure)
         return result;

@@ -17,9 +17,10 @@
 // have their layouts (JobError::UnsupportedVariant otherwise).
 //
 // Row by row, one row of each side in memory, when source and output have
-// the same interlacing. An interlaced source written without interlacing is
-// read whole first: libpng fills only the pixels of the current pass into a
-// row, so its seven passes must land in one buffer per row before a row is
+// the same interlacing (Adam7 files pass by pass, each pixel transformed
+// once). An interlaced source written without interlacing is read whole
+// first: libpng fills only the pixels of the current pass into a row, so
+// its seven passes must land in one buffer per row before a row is
 // complete. That buffer is refused above ConversionLimits::kMaxBufferBytes
 // (1 GiB) with JobError::CannotAllocate, as is any row that cannot be
 // allocated.

@@ -321,6 +321,30 @@ TEST_F(PngConvert, InterlacedSourceWithAndWithoutInterlacing)
     }
 }
 
+// Under a real colour change an Adam7 source gives the pixels its plain
+// twin gives, whether the output is interlaced (pass by pass) or not (the
+// whole image first).
+TEST_F(PngConvert, InterlacingDoesNotChangeTheConvertedPixels)
+{
+    set("icc/output_prf", QStringLiteral("*prophoto"));
+    set("png/outbps", 16);
+    const QByteArray plain = makePng(recipeOf(PNG_COLOR_TYPE_RGB_ALPHA, 8, 37, 29));
+    const QByteArray adam7 = makePng(recipeOf(PNG_COLOR_TYPE_RGB_ALPHA, 8, 37, 29, true));
+    ASSERT_EQ(decodePng(plain).pixels, decodePng(adam7).pixels);
+    ASSERT_EQ(convert(plain, QStringLiteral("plain"))->status(), JobStatus::Done);
+    const Decoded expected = output(QStringLiteral("plain"));
+    ASSERT_TRUE(expected.ok) << expected.error;
+    for (int interlace : {-2, 0}) {
+        SCOPED_TRACE(interlace);
+        set("png/interlace", interlace);
+        auto job = convert(adam7, QStringLiteral("adam7"));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const Decoded out = output(QStringLiteral("adam7"));
+        EXPECT_EQ(out.interlaced, interlace != 0);
+        EXPECT_EQ(out.pixels, expected.pixels);
+    }
+}
+
 // The input profile comes from the file's colour chunks: iCCP first, then
 // sRGB, then gAMA with or without cHRM; without them the default profile of
 // the pixels' colour space applies. Each source is converted to a space in
