@@ -1,7 +1,5 @@
 #include "support.h"
 
-#include "convert/jobmodel.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +7,6 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
-#include <csignal>
-#include <cstdio>
 
 namespace apptest {
 
@@ -81,83 +74,30 @@ WorkerStateGuard::~WorkerStateGuard()
     setPauseAndErrorTarget(nullptr);
 }
 
-}  // namespace apptest
-
-namespace apptest {
-
-namespace {
-
-constexpr char kLimitedWriteSettings[] = "PALAVEX_LIMITED_WRITE_SETTINGS";
-constexpr char kLimitedWriteGroup[] = "PALAVEX_LIMITED_WRITE_GROUP";
-constexpr char kLimitedWriteSource[] = "PALAVEX_LIMITED_WRITE_SOURCE";
-constexpr char kLimitedWriteOutput[] = "PALAVEX_LIMITED_WRITE_OUTPUT";
-constexpr char kOutcome[] = "limited write outcome: ";
-
-QString environmentText(const char* name)
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart, int timeoutMs)
 {
-    return QString::fromLocal8Bit(qgetenv(name));
-}
-
-}  // namespace
-
-LimitedWriteResult runJobWithFileSizeLimit(TempSettings& settings, const QString& source,
-                                           const QString& destination, qint64 limitBytes)
-{
-    settings.get()->sync();
     const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kLimitedWriteSettings), settings.fileName());
-    environment.insert(QLatin1String(kLimitedWriteGroup), settings.workspace());
-    environment.insert(QLatin1String(kLimitedWriteSource), source);
-    environment.insert(QLatin1String(kLimitedWriteOutput), destination);
-    child.setProcessEnvironment(environment);
-    const rlim_t limit = rlim_t(limitBytes);
-    child.setChildProcessModifier([limit] {
-        // Between fork and exec: async-signal-safe calls only.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limits{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &limits);
-    });
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    if (beforeStart)
+        child.setChildProcessModifier(beforeStart);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    LimitedWriteResult result;
-    if (!child.waitForFinished(120000)) {
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs) && child.exitStatus() == QProcess::NormalExit;
+    if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished();
     }
-    result.log = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return result;
-    for (const QString& line : result.log.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1String(kOutcome)))
-            continue;
-        const QString rest = line.mid(qsizetype(sizeof kOutcome - 1));
-        const qsizetype space = rest.indexOf(QLatin1Char(' '));
-        result.status = rest.left(space).toInt();
-        result.message = rest.mid(space + 1);
-        result.reported = true;
-    }
-    return result;
-}
-
-bool runLimitedWriteChild()
-{
-    const QString settingsFile = environmentText(kLimitedWriteSettings);
-    if (settingsFile.isEmpty())
-        return false;
-    QSettings stored(settingsFile, QSettings::IniFormat);
-    const QString group = environmentText(kLimitedWriteGroup);
-    if (!group.isEmpty())
-        stored.beginGroup(group);
-    TransformJobStateModel model;
-    auto job = model.addJob(environmentText(kLimitedWriteSource),
-                            environmentText(kLimitedWriteOutput), false);
-    processJob(job, &stored);
-    std::printf("%s%d %s\n", kOutcome, int(job->status()), job->message().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
+    run.exitCode = run.finished ? child.exitCode() : -1;
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 }  // namespace apptest

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace apptest {
 
@@ -84,6 +87,21 @@ bool waitUntil(Done done, int timeoutMs = 30000);
 // The test program restarted as a child process for the reset marker test.
 int runResetMarkerChild(int argc, char** argv);
 
+// The running test run again, alone, in a child process of the test program:
+// for what a test must watch from outside (a file-size limit, the peak
+// memory of a process). The child has the parent's environment and the
+// given variables, by which it knows its part; beforeStart, when given, runs
+// in the child before the program does (resource limits, signals).
+struct ChildRun {
+    bool finished = false;  // exited (no crash, not killed) within the time allowed
+    int exitCode = -1;
+    QByteArray output;  // its standard output
+    QByteArray errors;  // its standard error
+};
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart = {},
+                               int timeoutMs = 120000);
+
 }  // namespace apptest
 
 #include <QCoreApplication>
@@ -102,28 +120,3 @@ bool apptest::waitUntil(Done done, int timeoutMs)
     }
     return true;
 }
-
-namespace apptest {
-
-// A job run in a child process whose file-size limit is lowered, for the
-// tests of a failed write: a write past the limit fails with an error (the
-// child ignores SIGXFSZ), as on a full disc. The child is this test program
-// running the calling test alone; the test begins with
-//     if (runLimitedWriteChild()) return;
-// so that in the child it only runs the job.
-struct LimitedWriteResult {
-    bool reported = false;  // the child ran the job and printed its outcome
-    int status = -1;        // the job's JobStatus
-    QString message;        // the job's message
-    QString log;            // everything the child printed, for failure texts
-};
-
-// In the test: runs source to destination as one job of a child process,
-// with the settings written so far, under a file-size limit of limitBytes.
-LimitedWriteResult runJobWithFileSizeLimit(TempSettings& settings, const QString& source,
-                                           const QString& destination, qint64 limitBytes);
-
-// True in such a child, after it ran its job and printed the outcome.
-bool runLimitedWriteChild();
-
-}  // namespace apptest

@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+
 namespace apptest {
 
 ConversionTest::ConversionTest(const QString& extension, const QString& defaultName)
@@ -57,6 +62,61 @@ QByteArray ConversionTest::embedded(const QString& name)
 void ConversionTest::expectOutputFolder(const QStringList& names) const
 {
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), names);
+}
+
+namespace {
+
+constexpr char kChildSettings[] = "PALAVEX_CONVERSION_CHILD_SETTINGS";
+constexpr char kChildGroup[] = "PALAVEX_CONVERSION_CHILD_GROUP";
+constexpr char kChildSource[] = "PALAVEX_CONVERSION_CHILD_SOURCE";
+constexpr char kChildOutput[] = "PALAVEX_CONVERSION_CHILD_OUTPUT";
+
+QString environmentText(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+}  // namespace
+
+ChildRun ConversionTest::convertInChild(const QString& name,
+                                        const std::function<void()>& beforeStart)
+{
+    settings.get()->sync();
+    return runCurrentTestInChild({{QLatin1String(kChildSettings), settings.fileName()},
+                                  {QLatin1String(kChildGroup), settings.workspace()},
+                                  {QLatin1String(kChildSource), sourcePath(name)},
+                                  {QLatin1String(kChildOutput), outputPath(name)}},
+                                 beforeStart);
+}
+
+bool ConversionTest::convertAsChild()
+{
+    const QString settingsFile = environmentText(kChildSettings);
+    if (settingsFile.isEmpty())
+        return false;
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    stored.beginGroup(environmentText(kChildGroup));
+    auto job = model.addJob(environmentText(kChildSource), environmentText(kChildOutput), false);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    processJob(job, &stored);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("status %d message [%s]\npeak growth %ld kB\n", int(job->status()),
+                job->message().toUtf8().constData(), after.ru_maxrss - before.ru_maxrss);
+    std::fflush(stdout);
+    return true;
+}
+
+std::function<void()> fileSizeLimit(qint64 bytes)
+{
+    const rlim_t limit = rlim_t(bytes);
+    // Runs between fork and exec: async-signal-safe calls only.
+    return [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limits{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &limits);
+    };
 }
 
 void ConversionTest::expectEachPolicy(const QByteArray& source, const char* policyKey,

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,16 @@ protected:
     QByteArray embedded(const QString& name);
     // The output folder holds exactly these names (no temporary file).
     void expectOutputFolder(const QStringList& names) const;
+    // Converts the source name to its output in a child process: this test
+    // run again alone (runCurrentTestInChild), with the settings written so
+    // far; beforeStart runs in the child before the program does. The child
+    // prints "status <JobStatus> message [<message>]" and "peak growth <n>
+    // kB", how far the conversion raised its peak memory.
+    ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {});
+    // The child's part of convertInChild, at the head of the test: true in
+    // the child once it converted and printed (the test then returns), false
+    // in the parent.
+    bool convertAsChild();
     // Converts a source that fails with message under each value of
     // policyKey: failed with no output; failed with all work put on hold;
     // copied unchanged and done.
@@ -64,6 +75,11 @@ private:
 // covers that time: a conversion and the test's own build of the same
 // profile may fall in different seconds. Both are zeroed here.
 QByteArray withoutBuildTime(QByteArray profile);
+
+// A beforeStart for convertInChild: a file-size limit of bytes with its
+// signal ignored, so that a write past it fails with an error, as on a full
+// disc.
+std::function<void()> fileSizeLimit(qint64 bytes);
 
 // Bytes of pseudo-random noise, which no codec compresses: a large output
 // from a small image.

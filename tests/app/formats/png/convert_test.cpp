@@ -771,10 +771,10 @@ TEST_F(PngConvert, FailedSourceLeavesTheOlderDestinationAsItWas)
 // a damaged source, and leaves the older destination as it was.
 TEST_F(PngConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (runLimitedWriteChild())
+    if (convertAsChild())
         return;
     // Noise does not compress: the output is far above the limit. Adam7, so
-    // that the output is written row by row (interlaced) and from the whole
+    // that the output is written pass by pass (interlaced) and from the whole
     // image (not interlaced).
     Recipe noise = recipeOf(PNG_COLOR_TYPE_RGB, 8, 256, 256, true);
     noise.pixels = apptest::noise(256 * 256 * 3);
@@ -785,13 +785,14 @@ TEST_F(PngConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     for (int interlace : {0, -2}) {
         SCOPED_TRACE(interlace);
         set("png/interlace", interlace);
-        const LimitedWriteResult child =
-            runJobWithFileSizeLimit(settings, sourcePath(QStringLiteral("noise")),
-                                    outputPath(QStringLiteral("noise")), 60000);
-        ASSERT_TRUE(child.reported) << child.log.toStdString();
-        EXPECT_EQ(child.status, int(JobStatus::Failed));
-        EXPECT_EQ(child.message, QStringLiteral("Couldn't write to file '%1'")
-                                     .arg(outputPath(QStringLiteral("noise"))));
+        const ChildRun child = convertInChild(QStringLiteral("noise"), fileSizeLimit(60000));
+        ASSERT_TRUE(child.finished) << child.errors.toStdString();
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+        const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
+                                     .arg(int(JobStatus::Failed))
+                                     .arg(outputPath(QStringLiteral("noise")));
+        EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected))
+            << child.output.toStdString();
         EXPECT_EQ(outputFile(QStringLiteral("noise")), older);
         expectOutputFolder({QStringLiteral("noise.png")});
     }
