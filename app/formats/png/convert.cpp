@@ -77,8 +77,10 @@ bool convertPng(QSettings* settings, TransformJobState* job)
     uint32_t inputFormat = 0;
     if (const int code = pngPixelFormat(png.get(), &inputFormat); code != kPngNoFailure)
         return failWith(code);
+    // A sound file of a size the program does not take, as the JPEG
+    // converter says of one: a kind it does not convert, not a damaged file.
     if (!ConversionLimits::imageWithinLimits(png->width, png->height, pixelBytes(inputFormat)))
-        return fail(JobError::CannotAllocate, QString());
+        return fail(JobError::UnsupportedVariant, source);
 
     const QString outputName = outputProfilePath(settings);
     SharedProfile output = openOutputProfileCached(outputName);

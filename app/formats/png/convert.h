@@ -17,8 +17,10 @@
 // key "png/unhandled". The output's depth is the source's (after 1, 2 and
 // 4 bits become 8) or the 8 or 16 bits of "png/outbps"; "png/interlace" 0
 // writes without interlacing. A damaged source fails as corrupted, a
-// failed write as such; a source larger than the limits of limits.h, or
-// buffers that cannot be allocated, as resources that cannot be allocated.
+// failed write as such, a source larger than the limits of limits.h as an
+// unsupported variant, and buffers that cannot be allocated (the whole image
+// of an Adam7 source written without interlacing above 1 GiB among them) as
+// resources that cannot be allocated.
 bool convertPng(QSettings* settings, TransformJobState* job);
 
 // The job list's look at a PNG file: the pixel format it would be read in,

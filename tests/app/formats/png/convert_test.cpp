@@ -682,6 +682,7 @@ TEST_F(PngConvert, FailuresAndTheirMessages)
     const QString corrupted = QStringLiteral("File is corrupted");
     const QString unsupportedSpace = QStringLiteral("Format does not support output color space");
     const QString noResources = QStringLiteral("Couldn't allocate needed resources ''");
+    const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
     const struct {
         const char* name;
         QByteArray source;
@@ -696,7 +697,7 @@ TEST_F(PngConvert, FailuresAndTheirMessages)
         {"cut before IDAT", whole.left(idatData - 8), "*srgb", -2, corrupted},
         {"IEND missing", whole.left(whole.size() - 12), "*srgb", -2, corrupted},
         {"bad IDAT CRC", badCrc, "*srgb", -2, corrupted},
-        {"100000 x 100000", huge, "*srgb", -2, noResources},
+        {"100000 x 100000", huge, "*srgb", -2, unsupported},
         {"Adam7 over 1 GiB, interlaced", hugeInterlaced, "*srgb", -2, corrupted},
         {"Adam7 over 1 GiB, not interlaced", hugeInterlaced, "*srgb", 0, noResources},
         {"no PNG signature", QByteArray("\x89PNG\n\r\x1A\n") + whole.mid(8), "*srgb", -2,
@@ -711,7 +712,9 @@ TEST_F(PngConvert, FailuresAndTheirMessages)
         const QString name = QString::fromLatin1(c.name);
         auto job = convert(c.source, name);
         EXPECT_EQ(job->status(), JobStatus::Failed);
-        EXPECT_EQ(job->message(), c.message);
+        EXPECT_EQ(job->message(), c.message.contains(QLatin1String("%1"))
+                                      ? c.message.arg(sourcePath(name))
+                                      : c.message);
         EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
     }
     expectOutputFolder({});
