@@ -84,6 +84,17 @@ bool waitUntil(Done done, int timeoutMs = 30000);
 // The test program restarted as a child process for the reset marker test.
 int runResetMarkerChild(int argc, char** argv);
 
+// A job run in a child process under a file-size limit of limitBytes, with
+// SIGXFSZ ignored there, so that a write past the limit fails as on a full
+// disk. The child is this test program running the calling test alone: the
+// test first calls runLimitedJobIfChild and returns at once when it gives
+// true (the child then ran the job and printed its outcome). The parent's
+// call gives the child's report, "status <JobStatus> message [<message>]",
+// after checking that the child ended normally.
+bool runLimitedJobIfChild();
+QString runJobUnderFileSizeLimit(TempSettings& settings, const QString& source,
+                                 const QString& destination, qint64 limitBytes);
+
 }  // namespace apptest
 
 #include <QCoreApplication>

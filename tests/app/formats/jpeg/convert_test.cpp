@@ -2,6 +2,7 @@
 // temporary file, sources written and outputs read with the JPEG library.
 // Pixels are compared within a tolerance, never the encoded bytes.
 #include "colorsupport.h"
+#include "convertertest.h"
 #include "formats/jpeg/fixtures.h"
 #include "support.h"
 
@@ -16,16 +17,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -38,53 +35,9 @@ namespace {
 constexpr uint32_t kGray8 = PixelFormat::ColorSpace(PixelSpace::Gray) | PixelFormat::Channels(1) |
                             PixelFormat::Bytes(1);
 
-QByteArray serialised(ProfileHandle* profile)
-{
-    ProfilePtr owned(profile);
-    uint32_t size = 0;
-    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size))
-        return QByteArray();
-    QByteArray bytes(qsizetype(size), '\0');
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
-        return QByteArray();
-    return bytes;
-}
-
-// The pixels through a transform made outside the program's policy.
-std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
-                                 uint32_t outFormat, const std::vector<uint8_t>& pixels,
-                                 uint32_t intent, uint32_t flags)
-{
-    TransformPtr transform(
-        NewTwoProfileTransform(input, inFormat, output, outFormat, intent, flags));
-    EXPECT_NE(transform, nullptr);
-    if (!transform)
-        return {};
-    const size_t count = pixels.size() / FormatChannels(inFormat);
-    std::vector<uint8_t> out(count * FormatChannels(outFormat));
-    ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
-    return out;
-}
-
-// What the default intent (automatic) does with an input that is no
-// standard space: relative colorimetric with black point compensation, not
-// optimised under the default "favor_speed".
-constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
-constexpr uint32_t kAutomaticFlags =
-    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
-
 // What re-encoding moves a sample by at quality 100: the encoder's colour
 // conversion and rounding.
 constexpr int kBestQualityLoss = 4;
-
-int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 std::vector<uint8_t> inverted(std::vector<uint8_t> values)
 {
@@ -101,18 +54,6 @@ std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QB
             found.push_back(&m);
     }
     return found;
-}
-
-// A profile built for embedding carries the time it was built, and its ID
-// covers that time: a conversion and the test's own build of the same
-// profile may fall in different seconds.
-QByteArray withoutBuildTime(QByteArray profile)
-{
-    if (profile.size() >= 128) {
-        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
-        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
-    }
-    return profile;
 }
 
 QByteArray reassembledProfile(const DecodedJpeg& jpeg)
@@ -202,53 +143,15 @@ bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
     return false;
 }
 
-class JpegConvert : public ::testing::Test {
+class JpegConvert : public ConverterTest {
 protected:
-    void SetUp() override
-    {
-        ensureColorEngine();
-        resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
-    }
+    JpegConvert() : ConverterTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".jpg"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".jpg"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("photo"))
-    {
-        writeFile(sourcePath(name), source);
-        auto job = model.addJob(sourcePath(name), outputPath(name), false);
-        processJob(job, settings.get());
-        return job;
-    }
     DecodedJpeg output(const QString& name = QStringLiteral("photo"),
                        J_COLOR_SPACE space = JCS_UNKNOWN)
     {
         return decodeJpeg(readFile(outputPath(name)), space);
     }
-    QByteArray embedded(const QString& name)
-    {
-        QByteArray bytes;
-        EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
-        return withoutBuildTime(bytes);
-    }
-
-    QTemporaryDir dir;
-    TempSettings settings;
-    TransformJobStateModel model;
-    WorkerStateGuard guard;
 };
 
 TEST_F(JpegConvert, TheConverterServesJpegJobs)
@@ -707,20 +610,8 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    const QByteArray childSettings = qgetenv("PALAVEX_JPEG_WRITE_CHILD");
-    if (!childSettings.isEmpty()) {
-        // The child: one conversion under the limit, its message on stdout.
-        QSettings stored(QString::fromLocal8Bit(childSettings), QSettings::IniFormat);
-        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_GROUP")));
-        auto job =
-            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_SOURCE")),
-                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_OUTPUT")), false);
-        processJob(job, &stored);
-        std::printf("status %d message [%s]\n", int(job->status()),
-                    job->message().toUtf8().constData());
-        std::fflush(stdout);
+    if (runLimitedJobIfChild())
         return;
-    }
 
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
@@ -734,36 +625,13 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    // The child is this test program running this test alone.
-    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_CHILD"), settings.fileName());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_GROUP"), settings.workspace());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_SOURCE"),
-                       sourcePath(QStringLiteral("noise")));
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_OUTPUT"),
-                       outputPath(QStringLiteral("noise")));
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20000, 20000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
+    const QString report = runJobUnderFileSizeLimit(settings, sourcePath(QStringLiteral("noise")),
+                                                    outputPath(QStringLiteral("noise")), 20000);
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
+    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});
