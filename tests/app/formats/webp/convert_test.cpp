@@ -396,7 +396,7 @@ TEST_F(WebpConvert, OutputSpacesOtherThanRgbFail)
 }
 
 // Damaged files fail by the table of the converter, leave an older
-// destination as it was and write nothing beside it.
+// destination as it was, write nothing beside it and are only read.
 TEST_F(WebpConvert, DamagedSources)
 {
     const QByteArray lossy = encodeStill(gradient(96, 64, false), 75);
@@ -426,6 +426,7 @@ TEST_F(WebpConvert, DamagedSources)
         EXPECT_EQ(job->status(), JobStatus::Failed);
         EXPECT_EQ(job->message(), c.message.isEmpty() ? outputPath(name) : c.message);
         expectNothingWritten(name, older);
+        EXPECT_EQ(readFile(sourcePath(name)), c.source);
     }
 }
 
