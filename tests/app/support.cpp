@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <set>
 
 namespace apptest {
 
@@ -132,6 +133,30 @@ QString runJobUnderFileSizeLimit(TempSettings& settings, const QString& source,
     EXPECT_EQ(child.exitCode(), 0)
         << report.toStdString() << child.readAllStandardError().toStdString();
     return QString::fromUtf8(report);
+}
+
+void checkFuzzSeeds(const QString& folder, const FuzzSeeds& seeds, qsizetype largest)
+{
+    const bool write = qEnvironmentVariableIsSet("PALAVEX_WRITE_FUZZ_SEEDS");
+    if (write) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "two seeds of one name";
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_LE(bytes.size(), largest);
+        QFile file(folder + QLatin1Char('/') + QString::fromStdString(name));
+        if (write) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            file.close();
+        }
+        EXPECT_TRUE(file.exists()) << "not committed: run the generator (see the test's head)";
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(names.count(name.toStdString())) << name.toStdString() << " is no generated seed";
 }
 
 }  // namespace apptest
