@@ -6,8 +6,9 @@
 // false), metadata removed or kept, the profile embedded or not. Besides
 // what every job must leave (app/conversion.h), it checks that a converted
 // file decodes again, every frame of it, with as many frames as the
-// source. Files whose canvas or a frame declares more than four
-// megapixels are left alone: they would only time the codec.
+// source. Files whose canvas or a frame declares more than a megapixel
+// are left alone: a few bytes of lossless bitstream can describe millions
+// of pixels, and encoding them again would only time the codec.
 #include "app/conversion.h"
 #include "fuzz_support.h"
 
@@ -27,7 +28,7 @@ namespace {
 using cms::fuzz::Outcome;
 
 // What a run decodes at most, per canvas and per frame.
-constexpr uint64_t kLargestArea = uint64_t(4) << 20;
+constexpr uint64_t kLargestArea = uint64_t(1) << 20;
 
 std::vector<appfuzz::Setting> choose(uint64_t hash)
 {
