@@ -6,6 +6,11 @@
 #include "settings/profiles.h"
 #include "settings/settings.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+
 namespace apptest {
 
 ConverterTest::ConverterTest(const QString& extension, const QString& defaultName)
@@ -48,6 +53,53 @@ QByteArray ConverterTest::embedded(const QString& name)
     QByteArray bytes;
     EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
     return withoutBuildTime(bytes);
+}
+
+namespace {
+const QString kChildSettings = QStringLiteral("PALAVEX_CONVERTER_CHILD_SETTINGS");
+const QString kChildGroup = QStringLiteral("PALAVEX_CONVERTER_CHILD_GROUP");
+const QString kChildSource = QStringLiteral("PALAVEX_CONVERTER_CHILD_SOURCE");
+const QString kChildOutput = QStringLiteral("PALAVEX_CONVERTER_CHILD_OUTPUT");
+}  // namespace
+
+ChildRun ConverterTest::convertInChild(const QString& name,
+                                       const std::function<void()>& beforeStart)
+{
+    settings.get()->sync();
+    return runCurrentTestInChild({{kChildSettings, settings.fileName()},
+                                  {kChildGroup, settings.workspace()},
+                                  {kChildSource, sourcePath(name)},
+                                  {kChildOutput, outputPath(name)}},
+                                 beforeStart);
+}
+
+bool ConverterTest::convertAsChild()
+{
+    const QString settingsFile = qEnvironmentVariable(qPrintable(kChildSettings));
+    if (settingsFile.isEmpty())
+        return false;
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    stored.beginGroup(qEnvironmentVariable(qPrintable(kChildGroup)));
+    auto job = model.addJob(qEnvironmentVariable(qPrintable(kChildSource)),
+                            qEnvironmentVariable(qPrintable(kChildOutput)), false);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    processJob(job, &stored);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("status %d message [%s]\npeak growth %ld kB\n", int(job->status()),
+                job->message().toUtf8().constData(), after.ru_maxrss - before.ru_maxrss);
+    std::fflush(stdout);
+    return true;
+}
+
+std::function<void()> ConverterTest::fileSizeLimit(qint64 bytes)
+{
+    return [bytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
 }
 
 }  // namespace apptest

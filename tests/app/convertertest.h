@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace apptest {
@@ -41,6 +42,19 @@ protected:
     // The bytes embedded for the output profile name, without the time they
     // were built (see withoutBuildTime).
     QByteArray embedded(const QString& name);
+
+    // Converts source name to its output in a child process (the running
+    // test alone, see runCurrentTestInChild) with these settings;
+    // beforeStart runs in the child before the program does. The child's
+    // output holds "status <JobStatus> message [<message>]" and "peak growth
+    // <kB> kB", how far the conversion raised the process's peak memory.
+    ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {});
+    // The child's part of convertInChild, called first by the test: true in
+    // the child, which has then converted; false in the parent.
+    bool convertAsChild();
+    // For beforeStart: a file-size limit of bytes, with SIGXFSZ ignored, so
+    // that a write past it fails as on a full disk.
+    static std::function<void()> fileSizeLimit(qint64 bytes);
 
     QTemporaryDir dir;
     TempSettings settings;

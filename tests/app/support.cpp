@@ -1,7 +1,5 @@
 #include "support.h"
 
-#include "convert/jobmodel.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,11 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-#include <cstdio>
 #include <set>
+#include <string>
 
 namespace apptest {
 
@@ -82,57 +77,30 @@ WorkerStateGuard::~WorkerStateGuard()
     setPauseAndErrorTarget(nullptr);
 }
 
-namespace {
-const char kLimitedSettings[] = "PALAVEX_LIMITED_JOB_SETTINGS";
-const char kLimitedGroup[] = "PALAVEX_LIMITED_JOB_GROUP";
-const char kLimitedSource[] = "PALAVEX_LIMITED_JOB_SOURCE";
-const char kLimitedOutput[] = "PALAVEX_LIMITED_JOB_OUTPUT";
-}  // namespace
-
-bool runLimitedJobIfChild()
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart, int timeoutMs)
 {
-    const QByteArray settingsFile = qgetenv(kLimitedSettings);
-    if (settingsFile.isEmpty())
-        return false;
-    QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
-    stored.beginGroup(QString::fromLocal8Bit(qgetenv(kLimitedGroup)));
-    TransformJobStateModel model;
-    auto job = model.addJob(QString::fromLocal8Bit(qgetenv(kLimitedSource)),
-                            QString::fromLocal8Bit(qgetenv(kLimitedOutput)), false);
-    processJob(job, &stored);
-    std::printf("status %d message [%s]\n", int(job->status()),
-                job->message().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
-}
-
-QString runJobUnderFileSizeLimit(TempSettings& settings, const QString& source,
-                                 const QString& destination, qint64 limitBytes)
-{
-    settings.get()->sync();
     const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kLimitedSettings), settings.fileName());
-    environment.insert(QLatin1String(kLimitedGroup), settings.workspace());
-    environment.insert(QLatin1String(kLimitedSource), source);
-    environment.insert(QLatin1String(kLimitedOutput), destination);
-    child.setProcessEnvironment(environment);
-    const rlim_t bytes = rlim_t(limitBytes);
-    child.setChildProcessModifier([bytes] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    if (beforeStart)
+        child.setChildProcessModifier(beforeStart);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
-    return QString::fromUtf8(report);
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs) && child.exitStatus() == QProcess::NormalExit;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitCode = run.finished ? child.exitCode() : -1;
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 void checkFuzzSeeds(const QString& folder, const FuzzSeeds& seeds, qsizetype largest)

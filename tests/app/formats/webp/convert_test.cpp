@@ -474,7 +474,7 @@ TEST_F(WebpConvert, MuxFailuresFailTheJob)
 // fails the job with "Couldn't write to file" and leaves the older file.
 TEST_F(WebpConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (runLimitedJobIfChild())
+    if (convertAsChild())
         return;
     // Noise, lossless: the output is far above the limit.
     Image noise = gradient(256, 256, false);
@@ -488,12 +488,13 @@ TEST_F(WebpConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
 
-    const QString report = runJobUnderFileSizeLimit(settings, sourcePath(QStringLiteral("noise")),
-                                                    outputPath(QStringLiteral("noise")), 20000);
+    const ChildRun child = convertInChild(QStringLiteral("noise"), fileSizeLimit(20000));
+    ASSERT_TRUE(child.finished) << child.errors.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     expectNothingWritten(QStringLiteral("noise"), older);
 }
 
