@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/webp/convert.h"
 
 #include <iterator>
 
@@ -23,7 +24,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
-    nullptr,           // Webp
+    convertWebp,       // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
     resetMarkerEntry,  // Control
