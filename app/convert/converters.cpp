@@ -6,6 +6,7 @@
 
 #include "formats/jpeg/convert.h"
 #include "formats/png/convert.h"
+#include "formats/webp/convert.h"
 
 #include <iterator>
 
@@ -24,7 +25,7 @@ ConverterFunction converterTable[] = {
     convertPng,        // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
-    nullptr,           // Webp
+    convertWebp,       // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
     resetMarkerEntry,  // Control

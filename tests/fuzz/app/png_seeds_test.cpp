@@ -8,8 +8,8 @@
 // folder holds nothing else. Run with PALAVEX_WRITE_FUZZ_SEEDS=1 it writes
 // them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='PngFuzzSeeds.*'
-#include "app/seeds.h"
 #include "formats/png/fixtures.h"
+#include "support.h"
 
 #include <QByteArray>
 #include <QString>
@@ -141,7 +141,8 @@ std::vector<std::pair<std::string, QByteArray>> pngSeeds()
 
 TEST(PngFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    appfuzz::checkSeedFolder("png", pngSeeds(), kLargestSeed);
+    apptest::checkFuzzSeeds(QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/png"), pngSeeds(),
+                            kLargestSeed);
 }
 
 }  // namespace

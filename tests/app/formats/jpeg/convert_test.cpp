@@ -2,7 +2,7 @@
 // temporary file, sources written and outputs read with the JPEG library.
 // Pixels are compared within a tolerance, never the encoded bytes.
 #include "colorsupport.h"
-#include "formats/conversion.h"
+#include "convertertest.h"
 #include "formats/jpeg/fixtures.h"
 #include "support.h"
 
@@ -37,53 +37,9 @@ namespace {
 constexpr uint32_t kGray8 = PixelFormat::ColorSpace(PixelSpace::Gray) | PixelFormat::Channels(1) |
                             PixelFormat::Bytes(1);
 
-QByteArray serialised(ProfileHandle* profile)
-{
-    ProfilePtr owned(profile);
-    uint32_t size = 0;
-    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size))
-        return QByteArray();
-    QByteArray bytes(qsizetype(size), '\0');
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
-        return QByteArray();
-    return bytes;
-}
-
-// The pixels through a transform made outside the program's policy.
-std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
-                                 uint32_t outFormat, const std::vector<uint8_t>& pixels,
-                                 uint32_t intent, uint32_t flags)
-{
-    TransformPtr transform(
-        NewTwoProfileTransform(input, inFormat, output, outFormat, intent, flags));
-    EXPECT_NE(transform, nullptr);
-    if (!transform)
-        return {};
-    const size_t count = pixels.size() / FormatChannels(inFormat);
-    std::vector<uint8_t> out(count * FormatChannels(outFormat));
-    ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
-    return out;
-}
-
-// What the default intent (automatic) does with an input that is no
-// standard space: relative colorimetric with black point compensation, not
-// optimised under the default "favor_speed".
-constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
-constexpr uint32_t kAutomaticFlags =
-    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
-
 // What re-encoding moves a sample by at quality 100: the encoder's colour
 // conversion and rounding.
 constexpr int kBestQualityLoss = 4;
-
-int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 std::vector<uint8_t> inverted(std::vector<uint8_t> values)
 {
@@ -189,9 +145,9 @@ bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
     return false;
 }
 
-class JpegConvert : public ConversionTest {
+class JpegConvert : public ConverterTest {
 protected:
-    JpegConvert() : ConversionTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
+    JpegConvert() : ConverterTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
 
     DecodedJpeg output(const QString& name = QStringLiteral("photo"),
                        J_COLOR_SPACE space = JCS_UNKNOWN)

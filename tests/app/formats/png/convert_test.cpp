@@ -1,7 +1,7 @@
 // The PNG converter run as a job: processJob with its settings in a
 // temporary file, sources written and outputs read with libpng itself.
 #include "colorsupport.h"
-#include "formats/conversion.h"
+#include "convertertest.h"
 #include "formats/png/fixtures.h"
 #include "support.h"
 
@@ -30,47 +30,35 @@ using namespace pngtest;
 
 namespace {
 
-constexpr uint32_t kGray8 = pngFormat(PixelSpace::Gray, 1, 0, 1);
 constexpr uint32_t kRgb16Png = pngFormat(PixelSpace::Rgb, 3, 0, 2);
-
-// What the default intent (automatic) does with an input that is no
-// standard space: relative colorimetric with black point compensation, not
-// optimised under the default "favor_speed".
-constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
-constexpr uint32_t kAutomaticFlags =
-    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
 
 const std::string kVarnelo = "Varnelo ICC profile";
 
-// The pixels through a transform made outside the program's policy.
-std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
-                                 uint32_t outFormat, const std::vector<uint8_t>& pixels)
+// 8-bit RGB pixels through a transform made outside the program's policy,
+// into 16-bit RGB (most significant byte first), under the automatic
+// intent. The profiles are closed.
+std::vector<uint8_t> transformedTo16(ProfileHandle* input, ProfileHandle* output,
+                                     const std::vector<uint8_t>& pixels)
 {
     ProfilePtr in(input), out(output);
-    TransformPtr transform(NewTwoProfileTransform(input, inFormat, output, outFormat,
+    TransformPtr transform(NewTwoProfileTransform(input, kRgb8, output, kRgb16Png,
                                                   kAutomaticIntent, kAutomaticFlags));
     EXPECT_NE(transform, nullptr);
     if (!transform)
         return {};
-    const size_t count = pixels.size() / (FormatChannels(inFormat) * FormatBytes(inFormat));
-    std::vector<uint8_t> result(count * FormatChannels(outFormat) * FormatBytes(outFormat));
-    ApplyTransform(transform.get(), pixels.data(), result.data(), uint32_t(count));
+    std::vector<uint8_t> result(pixels.size() * 2);
+    ApplyTransform(transform.get(), pixels.data(), result.data(), uint32_t(pixels.size() / 3));
     return result;
 }
 
-// Samples of two byte arrays of one layout: their largest difference, as
-// 8-bit or (most significant byte first) 16-bit values.
-int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-                      int bytesPerSample = 1)
+// The largest difference of two arrays of 16-bit samples, most significant
+// byte first.
+int largestDifference16(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     EXPECT_EQ(a.size(), b.size());
     int largest = 0;
-    for (size_t i = 0; i + size_t(bytesPerSample) <= std::min(a.size(), b.size());
-         i += size_t(bytesPerSample)) {
-        const int x = bytesPerSample == 2 ? a[i] << 8 | a[i + 1] : a[i];
-        const int y = bytesPerSample == 2 ? b[i] << 8 | b[i + 1] : b[i];
-        largest = std::max(largest, std::abs(x - y));
-    }
+    for (size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2)
+        largest = std::max(largest, std::abs((a[i] << 8 | a[i + 1]) - (b[i] << 8 | b[i + 1])));
     return largest;
 }
 
@@ -107,9 +95,9 @@ ProfileHandle* buildInvertingLink()
     return profile;
 }
 
-class PngConvert : public ConversionTest {
+class PngConvert : public ConverterTest {
 protected:
-    PngConvert() : ConversionTest(QStringLiteral(".png"), QStringLiteral("image")) {}
+    PngConvert() : ConverterTest(QStringLiteral(".png"), QStringLiteral("image")) {}
 
     QByteArray outputFile(const QString& name = QStringLiteral("image"))
     {
@@ -483,10 +471,10 @@ TEST_F(PngConvert, GammaAloneIsRec709OnD50)
     ProfileHandle* described = BuildRgbProfile(D50WhitePointXyY(), &rec709, curves);
     DestroyToneCurve(curve);
     const std::vector<uint8_t> colours(source.pixels.begin() + 768, source.pixels.end());
-    const std::vector<uint8_t> expected = transformed(
-        described, kRgb8, openProfile(QStringLiteral("*srgblin")), kRgb16Png, colours);
+    const std::vector<uint8_t> expected =
+        transformedTo16(described, openProfile(QStringLiteral("*srgblin")), colours);
     const std::vector<uint8_t> written(out.pixels.begin() + 1536, out.pixels.end());
-    EXPECT_LE(largestDifference(written, expected, 2), 2);
+    EXPECT_LE(largestDifference16(written, expected), 2);
 }
 
 // The chunks carried over: pHYs, sCAL and tIME always, the texts (tEXt, zTXt

@@ -1,4 +1,4 @@
-#include "formats/conversion.h"
+#include "convertertest.h"
 
 #include "colorsupport.h"
 
@@ -17,34 +17,34 @@
 
 namespace apptest {
 
-ConversionTest::ConversionTest(const QString& extension, const QString& defaultName)
+ConverterTest::ConverterTest(const QString& extension, const QString& defaultName)
     : extension_(extension), defaultName_(defaultName)
 {
 }
 
-void ConversionTest::SetUp()
+void ConverterTest::SetUp()
 {
     ensureColorEngine();
     resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
 }
 
-QString ConversionTest::sourcePath(const QString& name) const
+QString ConverterTest::sourcePath(const QString& name) const
 {
     return path(QStringLiteral("in/") + name + extension_);
 }
 
-QString ConversionTest::outputPath(const QString& name) const
+QString ConverterTest::outputPath(const QString& name) const
 {
     return path(QStringLiteral("out/") + name + extension_);
 }
 
-void ConversionTest::set(const char* key, const QVariant& value)
+void ConverterTest::set(const char* key, const QVariant& value)
 {
     settings.get()->setValue(QLatin1String(key), value);
 }
 
-std::shared_ptr<TransformJobState> ConversionTest::convert(const QByteArray& source,
-                                                           const QString& name)
+std::shared_ptr<TransformJobState> ConverterTest::convert(const QByteArray& source,
+                                                          const QString& name)
 {
     writeFile(sourcePath(name), source);
     auto job = model.addJob(sourcePath(name), outputPath(name), false);
@@ -52,51 +52,40 @@ std::shared_ptr<TransformJobState> ConversionTest::convert(const QByteArray& sou
     return job;
 }
 
-QByteArray ConversionTest::embedded(const QString& name)
+QByteArray ConverterTest::embedded(const QString& name)
 {
     QByteArray bytes;
     EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
     return withoutBuildTime(bytes);
 }
 
-void ConversionTest::expectOutputFolder(const QStringList& names) const
-{
-    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), names);
-}
-
 namespace {
-
-constexpr char kChildSettings[] = "PALAVEX_CONVERSION_CHILD_SETTINGS";
-constexpr char kChildGroup[] = "PALAVEX_CONVERSION_CHILD_GROUP";
-constexpr char kChildSource[] = "PALAVEX_CONVERSION_CHILD_SOURCE";
-constexpr char kChildOutput[] = "PALAVEX_CONVERSION_CHILD_OUTPUT";
-
-QString environmentText(const char* name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
-
+const QString kChildSettings = QStringLiteral("PALAVEX_CONVERTER_CHILD_SETTINGS");
+const QString kChildGroup = QStringLiteral("PALAVEX_CONVERTER_CHILD_GROUP");
+const QString kChildSource = QStringLiteral("PALAVEX_CONVERTER_CHILD_SOURCE");
+const QString kChildOutput = QStringLiteral("PALAVEX_CONVERTER_CHILD_OUTPUT");
 }  // namespace
 
-ChildRun ConversionTest::convertInChild(const QString& name,
-                                        const std::function<void()>& beforeStart)
+ChildRun ConverterTest::convertInChild(const QString& name,
+                                       const std::function<void()>& beforeStart)
 {
     settings.get()->sync();
-    return runCurrentTestInChild({{QLatin1String(kChildSettings), settings.fileName()},
-                                  {QLatin1String(kChildGroup), settings.workspace()},
-                                  {QLatin1String(kChildSource), sourcePath(name)},
-                                  {QLatin1String(kChildOutput), outputPath(name)}},
+    return runCurrentTestInChild({{kChildSettings, settings.fileName()},
+                                  {kChildGroup, settings.workspace()},
+                                  {kChildSource, sourcePath(name)},
+                                  {kChildOutput, outputPath(name)}},
                                  beforeStart);
 }
 
-bool ConversionTest::convertAsChild()
+bool ConverterTest::convertAsChild()
 {
-    const QString settingsFile = environmentText(kChildSettings);
+    const QString settingsFile = qEnvironmentVariable(qPrintable(kChildSettings));
     if (settingsFile.isEmpty())
         return false;
     QSettings stored(settingsFile, QSettings::IniFormat);
-    stored.beginGroup(environmentText(kChildGroup));
-    auto job = model.addJob(environmentText(kChildSource), environmentText(kChildOutput), false);
+    stored.beginGroup(qEnvironmentVariable(qPrintable(kChildGroup)));
+    auto job = model.addJob(qEnvironmentVariable(qPrintable(kChildSource)),
+                            qEnvironmentVariable(qPrintable(kChildOutput)), false);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     processJob(job, &stored);
@@ -108,19 +97,22 @@ bool ConversionTest::convertAsChild()
     return true;
 }
 
-std::function<void()> fileSizeLimit(qint64 bytes)
+std::function<void()> ConverterTest::fileSizeLimit(qint64 bytes)
 {
-    const rlim_t limit = rlim_t(bytes);
-    // Runs between fork and exec: async-signal-safe calls only.
-    return [limit] {
+    return [bytes] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limits{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &limits);
+        const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
     };
 }
 
-void ConversionTest::expectEachPolicy(const QByteArray& source, const char* policyKey,
-                                      const QString& message)
+void ConverterTest::expectOutputFolder(const QStringList& names) const
+{
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), names);
+}
+
+void ConverterTest::expectEachPolicy(const QByteArray& source, const char* policyKey,
+                                     const QString& message)
 {
     PauseTarget window;
     setPauseAndErrorTarget(&window);
@@ -156,15 +148,6 @@ std::vector<uint8_t> noise(size_t count)
         v = uint8_t(state >> 23);
     }
     return bytes;
-}
-
-QByteArray withoutBuildTime(QByteArray profile)
-{
-    if (profile.size() >= 128) {
-        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
-        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
-    }
-    return profile;
 }
 
 }  // namespace apptest
