@@ -26,7 +26,7 @@ DestFolderSelector::DestFolderSelector(QSettings* settings, const QString& folde
       folderKey(folderKey),
       lockKey(lockKey),
       bookmarkKey(bookmarkKey),
-      bookmark(new SecureBookmark(settings, bookmarkKey))
+      bookmark(new SecureBookmark(settings, this->bookmarkKey))
 {
     setAcceptDrops(true);
     setToolTip(tr("Destination folder: Drop a folder here to set it as destination. Push to go there."));

@@ -41,6 +41,8 @@ public:
     // Folder dialogs go through picker (not owned; null: the platform's
     // file dialog).
     void setPicker(Picker* picker);
+    // The picker folder dialogs go through.
+    Picker* folderPicker();
 
     QAction* changeDestinationAction() const { return changeAction; }
     QAction* browseDestinationAction() const { return browseAction; }
@@ -61,8 +63,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    Picker* folderPicker();
-
     QString currentFolder;
     QAction* changeAction;
     QAction* browseAction;

@@ -61,6 +61,8 @@ public:
     // Folder dialogs go through picker (not owned; null: the platform's
     // file dialog, whose sidebar lists the profile folders).
     void setPicker(Picker* picker);
+    // The picker folder dialogs go through.
+    Picker* folderPicker();
 
     // Lists directory and makes name (a file in it or a keyword) current.
     // Both null (missing settings): the empty folder, which is the process's
@@ -106,7 +108,6 @@ private:
     void fillCombo();
     // Makes the first entry of the path current, or none (index -1).
     void makeCurrent(const QString& path);
-    Picker* folderPicker();
 
     QLabel* promptLabel;
     QString directory;

@@ -1,5 +1,6 @@
 #include "uisupport.h"
 
+#include "platform/picker.h"
 #include "ui/destfolderselector.h"
 
 #include <QAction>
@@ -305,6 +306,19 @@ TEST(DestFolderSelector, ShortcutsAndClickInTheWindow)
     EXPECT_EQ(picker.requests.size(), 2);
     EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(folders.first), QUrl::fromLocalFile(folders.first)}));
     delete selector;
+}
+
+// Without a picker of the window's, the folder dialog is the platform's,
+// with the destination in its sidebar.
+TEST(DestFolderSelector, OwnPickerListsTheDestination)
+{
+    Folders folders;
+    TempSettings settings;
+    settings.get()->setValue(kFolderKey, folders.second);
+    auto selector = selectorOn(settings.get());
+    auto* picker = dynamic_cast<FileDialogPicker*>(selector->folderPicker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->sidebar().contains(QUrl::fromLocalFile(folders.second)));
 }
 
 }  // namespace

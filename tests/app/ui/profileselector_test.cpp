@@ -1,6 +1,7 @@
 #include "uisupport.h"
 
 #include "color/entryfixtures.h"
+#include "platform/colorfolder.h"
 #include "ui/profileselector.h"
 
 #include <QComboBox>
@@ -438,6 +439,21 @@ TEST(ICCProfileSelector, FolderButtonAsksThePickerAndRescans)
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(listedPaths(selector).contains(profiles.path("rgb_v2.icc")));
     EXPECT_EQ(comboOf(selector)->toolTip(), selector.entryToolTip());
+}
+
+// Without a picker of the owner's, the folder dialog is the platform's, and
+// its sidebar lists the folders Linux keeps profiles in.
+TEST(ICCProfileSelector, OwnPickerListsTheProfileFolders)
+{
+    ICCProfileSelector selector;
+    auto* picker = dynamic_cast<FileDialogPicker*>(selector.folderPicker());
+    ASSERT_NE(picker, nullptr);
+    const QList<QUrl> sidebar = picker->sidebar();
+    for (const QString& folder : profileFolders())
+        EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(folder))) << folder.toStdString();
+    FakePicker fake;
+    selector.setPicker(&fake);
+    EXPECT_EQ(selector.folderPicker(), &fake);
 }
 
 // A dropped file selects itself in its folder when it suits the selector; a
