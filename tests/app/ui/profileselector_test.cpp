@@ -401,17 +401,26 @@ TEST(ICCProfileSelector, LinkedProfileKeepsItsName)
     EXPECT_EQ(settings.asStored()->value(QStringLiteral("p")).toString(), QStringLiteral("mine.icc"));
 }
 
-// Scanning and validating open each profile only for a moment.
+// Scanning and validating open each profile only for a moment: no file of
+// the folder is open afterwards.
 TEST(ICCProfileSelector, LeavesNoProfileOpen)
 {
     ProfileFolder profiles;
-    auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(); };
+    auto openProfiles = [&profiles] {
+        QStringList open;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = QFile::symLinkTarget(fds.filePath(fd));
+            if (target.startsWith(profiles.canonical + QLatin1Char('/')))
+                open.append(target);
+        }
+        return open;
+    };
     ICCProfileSelector selector(kOutput, -1, QString(), ICCProfileSelector::defaultBuiltins(), true);
-    const qsizetype before = openFiles();
     ASSERT_TRUE(selector.select(profiles.folder, QStringLiteral("rgb_v2.icc")));
     EXPECT_FALSE(selector.select(profiles.folder, QStringLiteral("not_a_profile.icc")));
     selector.scanProfiles();
-    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(openProfiles(), QStringList());
 }
 
 // Every scan and every change of the current entry tells the owner.
