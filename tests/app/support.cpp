@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,32 @@ WorkerStateGuard::~WorkerStateGuard()
     setQueueOnHold(false);
     QThreadPool::globalInstance()->waitForDone();
     setPauseAndErrorTarget(nullptr);
+}
+
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart, int timeoutMs)
+{
+    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    if (beforeStart)
+        child.setChildProcessModifier(beforeStart);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs) && child.exitStatus() == QProcess::NormalExit;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitCode = run.finished ? child.exitCode() : -1;
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 }  // namespace apptest

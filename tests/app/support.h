@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace apptest {
 
@@ -83,6 +86,21 @@ bool waitUntil(Done done, int timeoutMs = 30000);
 
 // The test program restarted as a child process for the reset marker test.
 int runResetMarkerChild(int argc, char** argv);
+
+// The running test run again, alone, in a child process of the test program:
+// for what a test must watch from outside (a file-size limit, the peak
+// memory of a process). The child has the parent's environment and the
+// given variables, by which it knows its part; beforeStart, when given, runs
+// in the child before the program does (resource limits, signals).
+struct ChildRun {
+    bool finished = false;  // exited (no crash, not killed) within the time allowed
+    int exitCode = -1;
+    QByteArray output;  // its standard output
+    QByteArray errors;  // its standard error
+};
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart = {},
+                               int timeoutMs = 120000);
 
 }  // namespace apptest
 
