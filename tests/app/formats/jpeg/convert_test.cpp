@@ -768,44 +768,53 @@ TEST_F(JpegConvert, AWatcherNeverSeesAPartialOutput)
     recipe.height = 800;
     writeFile(sourcePath(QStringLiteral("photo")), makeJpeg(recipe));
     const QByteArray older = "the older output";
-    writeFile(outputPath(QStringLiteral("photo")), older);
-    auto job = model.addJob(sourcePath(QStringLiteral("photo")), outputPath(QStringLiteral("photo")),
-                            false);
+    const QDir out(path(QStringLiteral("out")));
 
-    std::atomic<bool> finished{false};
-    std::atomic<int> looksMidway{0};
-    std::atomic<int> faults{0};
-    std::thread watcher([&] {
-        const QDir out(path(QStringLiteral("out")));
-        while (!finished) {
-            const int before = job->progress();
-            const bool running = job->status() == JobStatus::Running;
-            const QStringList names = out.entryList(QDir::Files | QDir::Hidden);
-            const QByteArray seen = readFile(outputPath(QStringLiteral("photo")));
-            const int after = job->progress();
-            // Only a look that began and ended between the first and the last
-            // row counts: the commit comes after the last row.
-            if (!running || before < 1 || after > 99)
-                continue;
-            ++looksMidway;
-            const bool temporaryThere = std::any_of(names.begin(), names.end(), [](const QString& n) {
-                return isTemporaryOutputName(n);
-            });
-            if (seen != older || !temporaryThere)
-                ++faults;
-        }
-    });
-    processJob(job, settings.get());
-    finished = true;
-    watcher.join();
-    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
-    EXPECT_GT(looksMidway.load(), 0);
-    EXPECT_EQ(faults.load(), 0);
+    // The watcher holds processing while the converter is between rows: the
+    // converter then stops at its next progress report, which comes before
+    // the report of 100 % and so before the commit. What the watcher sees
+    // while the hold lasts is the folder of a conversion under way. A run in
+    // which the watcher came too late to hold it before 99 % proves nothing
+    // and is tried again.
+    bool lookedMidway = false;
+    for (int attempt = 0; attempt < 5 && !lookedMidway; ++attempt) {
+        writeFile(outputPath(QStringLiteral("photo")), older);
+        auto job = model.addJob(sourcePath(QStringLiteral("photo")),
+                                outputPath(QStringLiteral("photo")), false);
+        std::atomic<bool> held{false};
+        QStringList names;
+        QByteArray seen;
+        std::thread watcher([&] {
+            while (job->status() != JobStatus::Running && job->status() != JobStatus::Failed &&
+                   job->status() != JobStatus::Done)
+                std::this_thread::yield();
+            if (job->status() != JobStatus::Running)
+                return;
+            setQueueOnHold(true);
+            if (job->progress() <= 98) {
+                names = out.entryList(QDir::Files | QDir::Hidden);
+                seen = readFile(outputPath(QStringLiteral("photo")));
+                held = true;
+            }
+            setQueueOnHold(false);
+        });
+        processJob(job, settings.get());
+        watcher.join();
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        if (!held)
+            continue;
+        lookedMidway = true;
+        EXPECT_EQ(seen, older);
+        EXPECT_EQ(names.size(), 2) << names.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [](const QString& n) { return isTemporaryOutputName(n); }))
+            << names.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(lookedMidway);
     const DecodedJpeg converted = output();
     EXPECT_TRUE(converted.ok);
     EXPECT_EQ(converted.width, 1200);
-    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("photo.jpg")});
+    EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.jpg")});
 }
 
 // Two conversions into one name at once (two instances of the program, two
