@@ -10,8 +10,9 @@ using namespace cms;
 
 namespace {
 
-// The output is flushed every this many rows, so that a file cut short by
-// a crash still shows its upper part.
+// The compressed rows are pushed into the file every this many rows: a zlib
+// sync point and the end of an IDAT chunk each time, which bounds what the
+// writer holds back, at the cost of a little compression.
 constexpr int kFlushRows = 1024;
 
 struct RowsTask {
