@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/png/convert.h"
 #include "formats/webp/convert.h"
 
 #include <iterator>
@@ -21,7 +22,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
     nullptr,           // Tiff
-    nullptr,           // Png
+    convertPng,        // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
     convertWebp,       // Webp
