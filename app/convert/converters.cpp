@@ -7,6 +7,8 @@
 #include "formats/cgats/convert.h"
 #include "formats/csv/convert.h"
 #include "formats/jpeg/convert.h"
+#include "formats/png/convert.h"
+#include "formats/webp/convert.h"
 
 #include <iterator>
 
@@ -22,10 +24,10 @@ ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
     nullptr,           // Tiff
-    nullptr,           // Png
+    convertPng,        // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
-    nullptr,           // Webp
+    convertWebp,       // Webp
     convertCgats,      // Cgats
     convertCsv,        // Csv
     resetMarkerEntry,  // Control
