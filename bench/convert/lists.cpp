@@ -186,7 +186,7 @@ bool csvPhases(QSettings* settings, const QString& source, ListPhases* t)
     now = Clock::now();
     t->link += seconds(start, now);
 
-    const QLocale locale;
+    const QLocale locale = csvReadingLocale();
     const CsvNumberFormat format = csvNumberFormat();
     for (int i = 0; i + 1 < int(rows.size()); ++i) {
         const Clock::time_point a = Clock::now();

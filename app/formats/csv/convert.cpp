@@ -73,7 +73,7 @@ bool convertCsv(QSettings* settings, TransformJobState* job)
         return fail(JobError::Custom, cannotCreate);
 
     const ColorSpaceCode inputSpace = kMeasurementColumnSets[size_t(columnSet)].space;
-    const QLocale locale;
+    const QLocale locale = csvReadingLocale();
     const CsvNumberFormat format = csvNumberFormat();
     const int dataRows = int(rows.size()) - 1;
     ListProgress progress(job, dataRows);

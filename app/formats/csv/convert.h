@@ -13,8 +13,9 @@
 // key "lists/unhandled". The list's colour space is picked by its header
 // ("lists/priority" first, columns.h); columns are found without regard to
 // case. A row whose cells are all empty, and a named row whose name is
-// empty or unknown, is left out. Numbers are read and printed in the
-// default locale (numbers in quotes where its decimal point is a comma).
+// empty or unknown, is left out. Numbers are read in the default locale
+// without digit groups (or as C numbers where it cannot read them) and
+// printed in it (in quotes where its decimal point is a comma).
 // Fails with
 //  - CannotOpenFile (9) when the file cannot be read or a quoted cell is
 //    not closed;

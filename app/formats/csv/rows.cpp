@@ -11,7 +11,19 @@ namespace {
 const QString kSampleId = QStringLiteral("SAMPLE_ID");
 const QString kName = QStringLiteral("NAME");
 
+QLocale withoutDigitGroups(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator |
+                            QLocale::RejectGroupSeparator);
+    return locale;
+}
+
 }  // namespace
+
+QLocale csvReadingLocale()
+{
+    return withoutDigitGroups(QLocale());
+}
 
 int pickCsvColumnSet(const QSettings* settings, const CsvRows& rows)
 {
@@ -44,7 +56,14 @@ double csvCellNumber(const CsvRows& rows, int dataRow, const QString& column,
     if (index >= row.size())
         return 0;
     bool ok = false;
-    const double value = locale.toDouble(row[index], &ok);
+    double value = locale.toDouble(row[index], &ok);
+    // A list written where the decimal point is a full stop (by instruments,
+    // by this program under such a locale) would read as zeros where it is
+    // a comma: what the locale cannot read is read as a C number.
+    if (!ok) {
+        static const QLocale c = withoutDigitGroups(QLocale::c());
+        value = c.toDouble(row[index], &ok);
+    }
     return ok ? value : 0;
 }
 
@@ -64,8 +83,7 @@ CsvNumberFormat csvNumberFormat()
     CsvNumberFormat format;
     // Digit groups would put the group separator, often a comma, into the
     // cells; nothing reads them back as part of one number in every locale.
-    format.locale.setNumberOptions(format.locale.numberOptions() |
-                                   QLocale::OmitGroupSeparator);
+    format.locale = withoutDigitGroups(QLocale());
     format.quoted = format.locale.decimalPoint() == QStringLiteral(",");
     return format;
 }

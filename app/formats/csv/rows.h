@@ -22,8 +22,14 @@ int pickCsvColumnSet(const QSettings* settings, const CsvRows& rows);
 // none does.
 int csvColumnIndex(const CsvRows& rows, const QString& column);
 
+// The locale a list's numbers are read in: the default one, without digit
+// groups. Measured values have none, and a locale whose group separator is
+// a full stop would read a C number such as 127.500 as 127500.
+QLocale csvReadingLocale();
+
 // The number in data row dataRow (row dataRow + 1) under column, read in
-// locale; 0 when the column, the cell or a number in it is missing.
+// locale, or as a C number (without digit groups) when locale cannot read
+// it; 0 when the column, the cell or a number in it is missing.
 double csvCellNumber(const CsvRows& rows, int dataRow, const QString& column,
                      const QLocale& locale);
 

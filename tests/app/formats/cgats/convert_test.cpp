@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,28 @@ TEST(CgatsRows, WrittenAndReadBack)
 
     EXPECT_FALSE(newOutputCgats(&document, SpaceSig::YCbCr, 2, lab.get(), false));
     EXPECT_EQ(document, nullptr);
+}
+
+// A profile description that no header value could hold as it is (a line
+// break, both quote marks) is written so that the document saves and reads
+// back.
+TEST(CgatsRows, DescriptorOfAnyProfileIsWritten)
+{
+    ensureColorEngine();
+    ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    ASSERT_TRUE(setProfileDescription(srgb.get(), QStringLiteral("Line one\nsays \"two\" isn't")));
+    CgatsHandle* document = nullptr;
+    ASSERT_TRUE(newOutputCgats(&document, SpaceSig::Rgb, 1, srgb.get(), false));
+    const double values[3] = {0.5, 0.25, 1};
+    ASSERT_TRUE(writeCgatsRow(document, SpaceSig::Rgb, values, "P1", QByteArray(), false));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.cgats"));
+    EXPECT_TRUE(SaveCgatsFile(document, QFile::encodeName(path).constData()));
+    FreeCgatsHandle(document);
+    const CgatsOutput out = readCgatsOutput(path);
+    EXPECT_TRUE(out.loaded);
+    EXPECT_EQ(out.descriptor, QStringLiteral("Line one says 'two' isn't"));
+    EXPECT_EQ(out.cell(QStringLiteral("P1"), QStringLiteral("RGB_G")), QStringLiteral("63.75"));
 }
 
 // A patch name the engine's 1023-byte buffer would cut names no row.

@@ -174,35 +174,40 @@ TEST_F(CsvConvert, ClipGamut)
 }
 
 // In a locale whose decimal point is a comma the numbers are read and
-// printed with it, between quotes, so that each stays one cell; the file
-// reads back, and converts to the same values as under the C locale.
+// printed with it, between quotes, so that each stays one cell. A list
+// converts to the same values under the C locale and under such a locale,
+// whether its numbers have a full stop or (quoted) a comma, and the output
+// reads back in both.
 TEST_F(CsvConvert, DecimalCommaLocale)
 {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    // As the program writes it under the C locale.
+    const QByteArray stop = "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255.000,127.500,1000.000\n";
+    const QByteArray comma = "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,\"127,5\",1000\n";
+    const QByteArray cOutput =
+        "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n\"A1\",255.000,127.500,1000.000,\n";
+    const QByteArray germanOutput = "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n"
+                                    "\"A1\",\"255,000\",\"127,500\",\"1000,000\",\n";
     const struct {
         const char* name;
         QLocale locale;
-        QByteArray list;
-        QByteArray output;
+        const QByteArray* list;
+        const QByteArray* output;
     } cases[] = {
-        {"C", QLocale::c(), "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,127.5,1000\n",
-         "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n\"A1\",255.000,127.500,1000.000,\n"},
-        {"German", QLocale(QLocale::German, QLocale::Germany),
-         "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,\"127,5\",1000\n",
-         "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n"
-         "\"A1\",\"255,000\",\"127,500\",\"1000,000\",\n"},
+        {"C", QLocale::c(), &stop, &cOutput},
+        {"German, full stops", german, &stop, &germanOutput},
+        {"German, quoted commas", german, &comma, &germanOutput},
         // Digit groups would split the cell in a locale whose group
         // separator is a comma.
-        {"US English", QLocale(QLocale::English, QLocale::UnitedStates),
-         "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,127.5,1000\n",
-         "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",\n\"A1\",255.000,127.500,1000.000,\n"},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), &stop, &cOutput},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DefaultLocale locale(c.locale);
-        EXPECT_EQ(convertList(c.list), c.output);
+        EXPECT_EQ(convertList(*c.list), *c.output);
         // The output is a list of its own: it converts again, to the same.
         const QByteArray again = convertList(readFile(outputPath(kName)));
-        EXPECT_EQ(again, c.output);
+        EXPECT_EQ(again, *c.output);
         const CsvRows rows = outputRows();
         ASSERT_EQ(rows.size(), 2);
         ASSERT_EQ(rows[1].size(), 5);  // and the empty cell after the last comma
@@ -278,6 +283,20 @@ TEST(CsvRows, CellNumbers)
     EXPECT_EQ(csvCellNumber(rows, 2, QStringLiteral("LAB_L"), c), 0);  // no number
     EXPECT_EQ(csvCellNumber(rows, 0, QStringLiteral("LAB_A"), c), 0);  // no column
     EXPECT_EQ(csvCellNumber(rows, 3, QStringLiteral("LAB_L"), c), 0);  // no row
+
+    // A locale with a decimal comma reads its own numbers and C ones; the
+    // full stop is never its digit group.
+    DefaultLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    const QLocale german = csvReadingLocale();
+    const struct {
+        const char* cell;
+        double value;
+    } cases[] = {{"53,5", 53.5}, {"53.5", 53.5}, {"127.500", 127.5}, {"1.000", 1.0},
+                 {"1.234,5", 0}, {"-0,25", -0.25}, {"n/a", 0}};
+    for (const auto& c : cases) {
+        const CsvRows column = {{QStringLiteral("LAB_L")}, {QLatin1String(c.cell)}};
+        EXPECT_EQ(csvCellNumber(column, 0, QStringLiteral("LAB_L"), german), c.value) << c.cell;
+    }
 }
 
 }  // namespace
