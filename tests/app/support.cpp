@@ -1,11 +1,20 @@
 #include "support.h"
 
+#include "convert/jobmodel.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace apptest {
 
@@ -71,6 +80,68 @@ WorkerStateGuard::~WorkerStateGuard()
     setQueueOnHold(false);
     QThreadPool::globalInstance()->waitForDone();
     setPauseAndErrorTarget(nullptr);
+}
+
+}  // namespace apptest
+
+namespace apptest {
+
+namespace {
+
+constexpr char kChildSettings[] = "PALAVEX_LIMITED_CHILD_SETTINGS";
+constexpr char kChildWorkspace[] = "PALAVEX_LIMITED_CHILD_WORKSPACE";
+constexpr char kChildSource[] = "PALAVEX_LIMITED_CHILD_SOURCE";
+constexpr char kChildDestination[] = "PALAVEX_LIMITED_CHILD_DESTINATION";
+
+QString fromEnvironment(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+}  // namespace
+
+QString runLimitedConversion(const LimitedConversion& conversion)
+{
+    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kChildSettings), conversion.settingsFile);
+    environment.insert(QLatin1String(kChildWorkspace), conversion.workspace);
+    environment.insert(QLatin1String(kChildSource), conversion.source);
+    environment.insert(QLatin1String(kChildDestination), conversion.destination);
+    child.setProcessEnvironment(environment);
+    const rlim_t limit = rlim_t(conversion.fileSizeLimit);
+    child.setChildProcessModifier([limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+    });
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
+    EXPECT_TRUE(child.waitForFinished(120000));
+    const QByteArray report = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0)
+        << report.toStdString() << child.readAllStandardError().toStdString();
+    return QString::fromUtf8(report);
+}
+
+bool serveLimitedConversion()
+{
+    const QString settingsFile = fromEnvironment(kChildSettings);
+    if (settingsFile.isEmpty())
+        return false;
+    QSettings stored(settingsFile, QSettings::IniFormat);
+    stored.beginGroup(fromEnvironment(kChildWorkspace));
+    TransformJobStateModel model;
+    auto job = model.addJob(fromEnvironment(kChildSource), fromEnvironment(kChildDestination),
+                            false);
+    processJob(job, &stored);
+    std::printf("status %d message [%s]\n", int(job->status()),
+                job->message().toUtf8().constData());
+    std::fflush(stdout);
+    return true;
 }
 
 }  // namespace apptest

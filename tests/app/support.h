@@ -102,3 +102,27 @@ bool apptest::waitUntil(Done done, int timeoutMs)
     }
     return true;
 }
+
+namespace apptest {
+
+// One conversion in a child process whose files cannot grow past a size:
+// writes beyond it fail with an error (the signal that would end the child
+// is ignored), as on a full disk. The child is this test program running
+// the calling test alone; the test body starts with
+//     if (serveLimitedConversion()) return;
+// which, in the child, converts the job and prints its outcome.
+struct LimitedConversion {
+    QString settingsFile;  // flushed before the call
+    QString workspace;
+    QString source;
+    QString destination;
+    qint64 fileSizeLimit = 0;
+};
+// In the parent: runs the child and returns what it printed,
+// "status <JobStatus> message [<message>]"; fails the test when the child
+// did not end normally.
+QString runLimitedConversion(const LimitedConversion& conversion);
+// True in the child, after the conversion.
+bool serveLimitedConversion();
+
+}  // namespace apptest
