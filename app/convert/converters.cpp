@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/pdf/convert.h"
 
 #include <iterator>
 
@@ -22,7 +23,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Tiff
     nullptr,           // Png
     nullptr,           // OpenExr
-    nullptr,           // Pdf
+    convertPdf,        // Pdf
     nullptr,           // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
