@@ -6,16 +6,22 @@
 // qpdf writes the document, one image at a time. Everything else (colours
 // that content streams set, shadings, annotations) is written as it is.
 
+#include "formats/pdf/image.h"
+#include "formats/pdf/transformer.h"
 #include "convert/job.h"
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QSettings>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The converter of FileFormat::Pdf; the contract is in worker.h, the policy
 // key "pdf/unhandled". Reads "pdf/password" (scrambled), "dont_embed",
@@ -37,5 +43,19 @@ using PageImages = std::map<std::pair<std::string, QPDFObjGen>, QPDFObjectHandle
 // The action for qpdf's walk over a page's images: stores image under its
 // resource name.
 void collectPageImage(PageImages& images, QPDFObjectHandle image, const std::string& name);
+
+// Walks the pages in order, reporting i x 100 / n for page i of n: turns
+// their inline images into image XObjects, collects their images (through
+// form XObjects too) and registers every image that is converted; the
+// input profiles of the registered images go to profiles, which must stay
+// open until the document is written.
+void registerPageImages(QSettings* settings, QPDF& document, cms::ProfileHandle* output,
+                        const std::shared_ptr<ImageTransformer>& transformer,
+                        std::vector<OwnedProfile>& profiles, ProgressReporter& progress);
+
+// The writer as the converter sets it up: generalized decoding (JPEG data
+// stays JPEG), the document's own encryption, no unreferenced objects, the
+// converter's header line, linearised when "pdf/linearize" says so.
+void setUpWriter(QPDFWriter& writer, QPDF& document, QSettings* settings);
 
 }  // namespace pdf

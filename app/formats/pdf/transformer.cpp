@@ -7,6 +7,7 @@
 #include <qpdf/Pl_DCT.hh>
 #include <qpdf/Pl_String.hh>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -21,6 +22,16 @@ struct TransformFreer {
     void operator()(Transform* transform) const { FreeTransform(transform); }
 };
 using OwnedTransform = std::unique_ptr<Transform, TransformFreer>;
+
+using Clock = std::chrono::steady_clock;
+
+// Adds the time since start to total; the time now.
+Clock::time_point lap(Clock::time_point start, double& total)
+{
+    const Clock::time_point now = Clock::now();
+    total += std::chrono::duration<double>(now - start).count();
+    return now;
+}
 
 uint64_t pixelBytes(uint32_t format)
 {
@@ -110,7 +121,7 @@ void ImageTransformer::add(QPDFObjGen image, ImageConversionRecord record)
 
 void ImageTransformer::provideStreamData(QPDFObjGen const& image, Pipeline* pipeline)
 {
-    ++calls_;
+    ++timings_.calls;
     auto found = records_.find(image);
     if (found == records_.end())
         throw Exception(source_, JobError::UnsupportedVariant);
@@ -136,6 +147,8 @@ void ImageTransformer::provideStreamData(QPDFObjGen const& image, Pipeline* pipe
 
 void ImageTransformer::convert(ImageConversionRecord& r, std::string& out)
 {
+    ++timings_.conversions;
+    Clock::time_point start = Clock::now();
     const uint64_t pixels = uint64_t(r.width) * r.height;
     const bool indexed = !r.palette.empty();
     const uint64_t storedSize = pixels * (indexed ? 1 : pixelBytes(r.storedFormat));
@@ -152,6 +165,7 @@ void ImageTransformer::convert(ImageConversionRecord& r, std::string& out)
         std::string().swap(samples);
         input = lab.data();
     }
+    start = lap(start, timings_.decode);
 
     // The engine packs floating-point results into 16-bit samples only in
     // the machine's byte order: those are swapped here afterwards.
@@ -176,6 +190,7 @@ void ImageTransformer::convert(ImageConversionRecord& r, std::string& out)
     }
     std::string().swap(samples);
     std::vector<double>().swap(lab);
+    start = lap(start, timings_.transform);
 
     if (!r.useDct) {
         out = std::move(converted);
@@ -188,6 +203,7 @@ void ImageTransformer::convert(ImageConversionRecord& r, std::string& out)
     // The compressor keeps a copy of its own until it finishes.
     std::string().swap(converted);
     dct.finish();
+    lap(start, timings_.encode);
 }
 
 void registerImage(QPDFObjectHandle image, const std::shared_ptr<ImageTransformer>& provider,

@@ -72,8 +72,18 @@ public:
     bool holds(QPDFObjGen image) const { return records_.count(image) != 0; }
     int count() const { return int(records_.size()); }
     QPDF& document() { return document_; }
-    // How often qpdf asked for image data, for the benchmarks.
-    int providerCalls() const { return calls_; }
+    // Where the provider's time went, for the benchmarks: reading the
+    // decoded samples (with the palette and the Lab range), making and
+    // applying the transform, and encoding; how often qpdf asked and how
+    // often an image was converted.
+    struct Timings {
+        double decode = 0;
+        double transform = 0;
+        double encode = 0;
+        int calls = 0;
+        int conversions = 0;
+    };
+    const Timings& timings() const { return timings_; }
 
     // Takes a record (the key's first one only).
     void add(QPDFObjGen image, ImageConversionRecord record);
@@ -86,7 +96,7 @@ private:
     QString source_;
     ProgressReporter* progress_;
     int started_ = 0;
-    int calls_ = 0;
+    Timings timings_;
     bool haveLast_ = false;
     QPDFObjGen lastImage_;
     std::string lastData_;

@@ -104,7 +104,8 @@ TEST_F(PdfImageTransformer, RepeatedCallsGiveTheSameBytesAndProgressCountsImages
         }
         EXPECT_EQ(job->progress(), call.progress);
     }
-    EXPECT_EQ(transformer->providerCalls(), 8);
+    EXPECT_EQ(transformer->timings().calls, 8);
+    EXPECT_EQ(transformer->timings().conversions, 6);
     // The JPEG images were encoded as JPEG.
     EXPECT_EQ(first[1].substr(0, 2), std::string("\xFF\xD8", 2));
     EXPECT_NE(first[0].substr(0, 2), std::string("\xFF\xD8", 2));
