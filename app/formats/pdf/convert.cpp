@@ -2,6 +2,8 @@
 
 #include "formats/pdf/exception.h"
 #include "formats/pdf/image.h"
+#include "formats/pdf/intent.h"
+#include "formats/pdf/spot.h"
 #include "formats/pdf/transformer.h"
 #include "convert/outputfile.h"
 #include "convert/worker.h"
@@ -104,15 +106,29 @@ QByteArray storedPassword(const QSettings* settings)
     return unscramble(QByteArray::fromBase64(stored), QString());
 }
 
-// Stand-in until spot colours are rewritten: nothing changes.
-void mapDocumentSpotColors(const Conversion&, QPDF&) {}
-
-// Stand-in until the output profile becomes the output intent: no
-// converted document keeps the source's intent, which described the
-// colours before the conversion.
-void writeOutputIntent(const Conversion&, QPDF& document)
+// Rewrites the spot colours the named-colour list knows; a document
+// without Separation colour spaces opens no named-colour profile.
+void mapDocumentSpotColors(const Conversion& c, QPDF& document)
 {
-    document.getRoot().removeKey("/OutputIntents");
+    if (!hasSpotColors(document))
+        return;
+    NamedColorMapper mapper(c.outputProfile);
+    const OwnedProfile named(defaultInputProfile(c.settings, 2));
+    loadNamedColors(mapper, named.get());
+    mapSpotColors(mapper, document);
+}
+
+// The output profile becomes the one output intent; without embedding, the
+// source's intents go, for they described the colours before the
+// conversion.
+void writeOutputIntent(const Conversion& c, QPDF& document)
+{
+    if (settingBool(c.settings, QStringLiteral("dont_embed"))) {
+        document.getRoot().removeKey("/OutputIntents");
+        return;
+    }
+    if (!embedOutputIntent(c.settings, document, c.outputName))
+        throw Exception(QStringLiteral("Coundn't embed profile"), JobError::CannotEmbedProfile);
 }
 
 void writeDocument(const Conversion& c)

@@ -3,6 +3,7 @@
 // compared with what the program's own transform makes of the source's
 // samples: exactly for raw data, within a tolerance for JPEG data.
 #include "colorsupport.h"
+#include "formats/pdf/conversion.h"
 #include "formats/pdf/fixtures.h"
 #include "support.h"
 
@@ -73,82 +74,9 @@ std::string asText(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-#define EXPECT_DONE(job) EXPECT_EQ((job)->status(), JobStatus::Done) << (job)->message().toStdString()
-#define ASSERT_DONE(job) ASSERT_EQ((job)->status(), JobStatus::Done) << (job)->message().toStdString()
 
-// A profile as the bytes of its file.
-std::string profileBytes(ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    EXPECT_TRUE(profile && SerializeProfileToMemory(profile, nullptr, &size));
-    std::string bytes(size, '\0');
-    EXPECT_TRUE(profile && SerializeProfileToMemory(profile, bytes.data(), &size));
-    return bytes;
-}
-
-class PdfConvert : public ::testing::Test {
+class PdfConvert : public PdfConversionTest {
 protected:
-    void SetUp() override
-    {
-        ensureColorEngine();
-        resetToDefaults(settings.get(), path(QStringLiteral("icc")));
-    }
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".pdf"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".pdf"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("doc"))
-    {
-        writeFile(sourcePath(name), source);
-        auto job = model.addJob(sourcePath(name), outputPath(name), false);
-        processJob(job, settings.get());
-        return job;
-    }
-    // Converts source, which must end Done, and returns the images the
-    // output's first page draws; their objects die with the document.
-    std::vector<PdfDocument::Image> convertedImages(const QByteArray& source,
-                                                    const QString& name = QStringLiteral("doc"))
-    {
-        auto job = convert(source, name);
-        EXPECT_DONE(job);
-        if (job->status() != JobStatus::Done)
-            return {};
-        return PdfDocument(outputBytes(name)).images();
-    }
-    // The one image the output draws; an empty one when there is not
-    // exactly one.
-    PdfDocument::Image convertedImage(const QByteArray& source,
-                                      const QString& name = QStringLiteral("doc"))
-    {
-        std::vector<PdfDocument::Image> images = convertedImages(source, name);
-        if (images.size() != 1) {
-            ADD_FAILURE() << images.size() << " images";
-            return PdfDocument::Image();
-        }
-        return images[0];
-    }
-    QByteArray outputBytes(const QString& name = QStringLiteral("doc")) const
-    {
-        return readFile(outputPath(name));
-    }
-    bool outputExists(const QString& name = QStringLiteral("doc")) const
-    {
-        return QFile::exists(outputPath(name));
-    }
-
     // The samples through the transform the program's policy makes from the
     // default profile of a colour space to the output profile.
     std::vector<uint8_t> converted(int inputSpace, uint32_t inFormat, uint32_t outFormat,
@@ -174,11 +102,6 @@ protected:
         ApplyTransform(transform.get(), samples, out.data(), uint32_t(pixels));
         return out;
     }
-
-    QTemporaryDir dir;
-    TempSettings settings;
-    TransformJobStateModel model;
-    WorkerStateGuard guard;
 };
 
 // An 8-bit RGB image to the CMYK press: an 8-bit CMYK image of the same
@@ -673,7 +596,7 @@ TEST_F(PdfConvert, LabImagesReadThroughTheirRangeAndWhite)
 }
 
 // A document without images is still read and written again, with the
-// converter's header line.
+// converter's header line and the output intent.
 TEST_F(PdfConvert, DocumentWithoutImagesIsRewritten)
 {
     PdfBuilder b;
@@ -687,11 +610,14 @@ TEST_F(PdfConvert, DocumentWithoutImagesIsRewritten)
         << written.left(200).toStdString();
     PdfDocument out(written);
     EXPECT_EQ(out.pageCount(), 2);
+    QPDFObjectHandle intents = out.pdf().getRoot().getKey("/OutputIntents");
+    ASSERT_TRUE(intents.isArray());
+    EXPECT_EQ(intents.getArrayNItems(), 1);
 }
 
 // "remove_info" drops the document information and the metadata; the
-// output intents of the source do not describe the converted colours and
-// are dropped.
+// output intents of the source, which describe the colours before the
+// conversion, give way to the output profile's, or go with "dont_embed".
 TEST_F(PdfConvert, InformationMetadataAndOutputIntents)
 {
     const struct {
@@ -716,11 +642,18 @@ TEST_F(PdfConvert, InformationMetadataAndOutputIntents)
         PdfDocument out(outputBytes());
         EXPECT_EQ(out.pdf().getTrailer().hasKey("/Info"), !c.removeInfo);
         EXPECT_EQ(out.pdf().getRoot().hasKey("/Metadata"), !c.removeInfo);
-        EXPECT_FALSE(out.pdf().getRoot().hasKey("/OutputIntents"));
+        QPDFObjectHandle intents = out.pdf().getRoot().getKey("/OutputIntents");
+        if (c.dontEmbed) {
+            EXPECT_TRUE(intents.isNull());
+        } else {
+            ASSERT_TRUE(intents.isArray());
+            EXPECT_EQ(intents.getArrayNItems(), 1);
+        }
     }
 }
 
-// Lab output converts no image.
+// Lab output converts no image (and, with embedding on, fails: there is no
+// profile to make the output intent of).
 TEST_F(PdfConvert, LabOutputConvertsNoImage)
 {
     set("icc/output_prf", QStringLiteral("*lab"));
