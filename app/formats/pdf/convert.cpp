@@ -106,18 +106,6 @@ QByteArray storedPassword(const QSettings* settings)
     return unscramble(QByteArray::fromBase64(stored), QString());
 }
 
-// Rewrites the spot colours the named-colour list knows; a document
-// without Separation colour spaces opens no named-colour profile.
-void mapDocumentSpotColors(const Conversion& c, QPDF& document)
-{
-    if (!hasSpotColors(document))
-        return;
-    NamedColorMapper mapper(c.outputProfile);
-    const OwnedProfile named(defaultInputProfile(c.settings, 2));
-    loadNamedColors(mapper, named.get());
-    mapSpotColors(mapper, document);
-}
-
 // The output profile becomes the one output intent; without embedding, the
 // source's intents go, for they described the colours before the
 // conversion.
@@ -142,7 +130,7 @@ void writeDocument(const Conversion& c)
     const QByteArray password = storedPassword(c.settings);
     document.processFile(c.source.toUtf8().constData(), c.input, false, password.constData());
 
-    mapDocumentSpotColors(c, document);
+    rewriteSpotColors(c.settings, document, c.outputProfile);
 
     // The input profiles stay open until the document is written; the
     // images hold the provider, which the document lets go last.

@@ -1,7 +1,9 @@
 #include "formats/pdf/spot.h"
 
 #include "formats/pdf/exception.h"
+#include "formats/pdf/image.h"
 #include "convert/job.h"
+#include "settings/profiles.h"
 
 #include <QString>
 
@@ -128,6 +130,16 @@ NamedColorMapper::NamedColorMapper(ProfileHandle* output)
 NamedColorMapper::~NamedColorMapper()
 {
     FreeTransform(transform);
+}
+
+void rewriteSpotColors(QSettings* settings, QPDF& document, ProfileHandle* output)
+{
+    if (!hasSpotColors(document))
+        return;
+    NamedColorMapper mapper(output);
+    const OwnedProfile named(defaultInputProfile(settings, 2));
+    loadNamedColors(mapper, named.get());
+    mapSpotColors(mapper, document);
 }
 
 bool hasSpotColors(QPDF& document)

@@ -11,6 +11,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <QSettings>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ public:
     std::map<std::string, cms::LabColor> names;
     cms::ColorSpaceCode outputSpace = cms::SpaceSig::Rgb;
 };
+
+// The converter's step: rewrites the spot colours the "*named" list knows,
+// converted to output. A document without Separation colour spaces opens
+// no named-colour profile. Throws Exception 14 when no transform can be
+// made, 7 when a known spot colour meets an output space other than CMYK,
+// RGB or gray.
+void rewriteSpotColors(QSettings* settings, QPDF& document, cms::ProfileHandle* output);
 
 // Whether the document holds a Separation array (stored as an object of
 // its own or directly inside another) of a colorant other than /All and
