@@ -173,12 +173,16 @@ bool convertPdf(QSettings* settings, TransformJobState* job)
         return handleUnhandledFile(job, JobError::CannotOpenFile, source, settings, policyKey,
                                    source, destination);
     OutputFile output(destination);
-    if (!output.create())
+    if (!output.create()) {
+        input.close();
         return handleUnhandledFile(job, JobError::CannotCreateFile, destination, settings,
                                    policyKey, source, destination);
-    // Every failure discards the unfinished output, so an older destination
-    // stays as it was, before the user's policy settles the file.
+    }
+    // Every failure closes the source and discards the unfinished output,
+    // so an older destination stays as it was, before the user's policy
+    // settles the file.
     auto fail = [&](int code, const QString& text) {
+        input.close();
         output.discard();
         return handleUnhandledFile(job, code, text, settings, policyKey, source, destination);
     };

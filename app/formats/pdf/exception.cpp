@@ -40,8 +40,14 @@ const char* Exception::what() const noexcept
 
 ScopedFile::~ScopedFile()
 {
+    close();
+}
+
+void ScopedFile::close()
+{
     if (file_)
         std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace pdf

@@ -45,6 +45,7 @@ public:
     ScopedFile& operator=(const ScopedFile&) = delete;
 
     FILE* get() const { return file_; }
+    void close();
     explicit operator bool() const { return file_ != nullptr; }
 
 private:
