@@ -8,12 +8,16 @@
 #include "formats/pdf/exception.h"
 #include "formats/pdf/spot.h"
 #include "color/profiles.h"
+#include "convert/queue.h"
 #include "settings/profiles.h"
 
 #include "engine.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+
+#include <QFuture>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -509,6 +513,54 @@ TEST_F(PdfSpotColors, LabOutputHasNoIntentToEmbed)
     EXPECT_EQ(job->status(), JobStatus::Failed);
     EXPECT_EQ(job->message(), QStringLiteral("Couldn't embed ICC profile 'Coundn't embed profile'"));
     EXPECT_FALSE(outputExists());
+}
+
+// Documents converted at once on the pool, as a dropped folder is: each
+// job has its own documents and files, the spot-colour transforms are made
+// in the global context beside the image transforms of the others, and
+// every output is the same as the first.
+TEST_F(PdfSpotColors, DocumentsConvertAtOnceOnThePool)
+{
+    set("icc/output_prf", QStringLiteral("*swop"));
+    const std::string known = namedColors()[7].key;
+    PdfBuilder b;
+    ImageRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 48;
+    QPDFObjectHandle page = b.addPage({{"/Im0", b.image(recipe)}});
+    addColorSpaces(page, {{"/CS0", separation(known)}});
+    const QByteArray source = b.write();
+
+    constexpr int kJobs = 8;
+    std::vector<std::shared_ptr<TransformJobState>> jobs;
+    std::vector<QFuture<void>> tasks;
+    for (int i = 0; i < kJobs; ++i) {
+        const QString name = QStringLiteral("doc%1").arg(i);
+        writeFile(sourcePath(name), source);
+        jobs.push_back(model.addJob(sourcePath(name), outputPath(name), false));
+        tasks.push_back(queueJob(QThreadPool::globalInstance(), jobs.back(), settings.get()));
+    }
+    for (QFuture<void>& task : tasks)
+        task.waitForFinished();
+
+    std::string samples, program;
+    for (int i = 0; i < kJobs; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_DONE(jobs[size_t(i)]);
+        PdfDocument out(outputBytes(QStringLiteral("doc%1").arg(i)));
+        const auto images = out.images();
+        ASSERT_EQ(images.size(), 1u);
+        std::shared_ptr<Buffer> data =
+            colorSpaceOf(out.pdf(), "/CS0").getArrayItem(3).getStreamData(qpdf_dl_all);
+        const std::string text(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        if (i == 0) {
+            samples = images[0].samples;
+            program = text;
+            EXPECT_EQ(images[0].colorSpace, "/DeviceCMYK");
+        }
+        EXPECT_EQ(images[0].samples, samples);
+        EXPECT_EQ(text, program);
+    }
 }
 
 }  // namespace
