@@ -449,6 +449,29 @@ TEST_F(PdfSpotColors, LabOutputFailsOnAKnownSpotColour)
     EXPECT_DONE(convert(unknown.write(), QStringLiteral("unknown")));
 }
 
+// A document whose only Separations are /All and /Black builds no mapper:
+// with an output that no spot-colour transform can be made to (a list of
+// named colours), it converts, while a known spot colour fails the job.
+TEST_F(PdfSpotColors, OnlyAllAndBlackBuildNoMapper)
+{
+    set("icc/output_prf", QStringLiteral("*named"));
+    set("dont_embed", true);
+    PdfBuilder b;
+    QPDFObjectHandle page = b.addPage({});
+    addColorSpaces(page, {{"/A", separation("/All")}, {"/B", separation("/Black")}});
+    const QByteArray source = b.write();
+    ASSERT_DONE(convert(source));
+    PdfDocument out(outputBytes());
+    EXPECT_EQ(colorSpaceOf(out.pdf(), "/A").unparse(), separation("/All").unparse());
+
+    PdfBuilder known;
+    page = known.addPage({});
+    addColorSpaces(page, {{"/A", separation("/All")}, {"/K", separation(namedColors()[0].key)}});
+    auto job = convert(known.write(), QStringLiteral("known"));
+    EXPECT_EQ(job->status(), JobStatus::Failed);
+    EXPECT_EQ(job->message(), QStringLiteral("Couldn't create color transform"));
+}
+
 // The output profile is the document's one output intent, whatever the
 // source had: a PDF/X intent whose profile stream has the channel count and
 // alternate space of the output, described by the profile's description.
