@@ -168,7 +168,7 @@ TEST_F(PdfConvert, EveryFilterOfAConvertedImageIsUndone)
 // "pdf/compression" -2 keeps JPEG data JPEG and other data raw (which the
 // writer compresses with Flate), 1 makes every converted image JPEG, 0 none;
 // "pdf/outbps" 16 makes none JPEG. "pdf/outbps" -2 keeps a 16-bit image at
-// 16 bits, 8 makes it 8 bits.
+// 16 bits, 8 makes it 8 bits, any other value keeps the source's depth.
 TEST_F(PdfConvert, CompressionAndDepthFollowTheSettings)
 {
     set("icc/output_prf", QStringLiteral("*swop"));
@@ -191,6 +191,8 @@ TEST_F(PdfConvert, CompressionAndDepthFollowTheSettings)
         {"16-bit gray kept", -2, -2, Encoding::Flate, 16, 1, "/DeviceGray", "/FlateDecode", 16},
         {"16-bit gray to 8", -2, 8, Encoding::Flate, 16, 1, "/DeviceGray", "/FlateDecode", 8},
         {"16-bit rgb to 8 jpeg", 1, 8, Encoding::Flate, 16, 3, "/DeviceRGB", "/DCTDecode", 8},
+        // Depths a PDF image cannot have keep the source's.
+        {"32 bits kept at 16", -2, 32, Encoding::Flate, 16, 1, "/DeviceGray", "/FlateDecode", 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
