@@ -15,6 +15,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -87,6 +88,13 @@ void setUpWriter(QPDFWriter& writer, QPDF& document, QSettings* settings)
 namespace {
 
 using namespace pdf;
+
+// Every qpdf document holds a share of qpdf's one default logger, which
+// qpdf makes on first use behind a guard of its own. Made here, while the
+// program starts and before any job's thread, its making is ordered before
+// every use in a way ThreadSanitizer sees too: Debian's qpdf is not built
+// for it, and the guard inside is invisible to it.
+const std::shared_ptr<QPDFLogger> qpdfLogger = QPDFLogger::defaultLogger();
 
 // What one conversion works with.
 struct Conversion {
