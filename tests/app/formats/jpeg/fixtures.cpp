@@ -43,6 +43,7 @@ void writeBody(Writer* w, const JpegRecipe* recipe, const uint8_t* pixels)
     if (recipe->progressive)
         jpeg_simple_progression(&w->c);
     w->c.arith_code = recipe->arithmetic;
+    w->c.restart_in_rows = recipe->restartRows;
     w->c.write_JFIF_header = recipe->jfif;
     w->c.density_unit = UINT8(recipe->densityUnit);
     w->c.X_density = UINT16(recipe->xDensity);

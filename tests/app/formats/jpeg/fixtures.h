@@ -29,6 +29,7 @@ struct JpegRecipe {
     bool subsample = false;  // 2 x 2 luminance (and K) against 1 x 1 colour: 4:2:0
     bool progressive = false;
     bool arithmetic = false;
+    int restartRows = 0;  // a restart marker every that many MCU rows; 0: none
     bool jfif = true;  // a JFIF APP0 marker
     int densityUnit = 1;
     int xDensity = 72;
