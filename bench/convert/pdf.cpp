@@ -23,7 +23,7 @@
 
 #include "sample_jpeg.h"
 
-#include "formats/pdf/convert.h"
+#include "formats/pdf/document.h"
 #include "formats/pdf/intent.h"
 #include "formats/pdf/spot.h"
 #include "formats/pdf/transformer.h"
@@ -192,6 +192,7 @@ void PdfPhases(benchmark::State& state)
         document.setSuppressWarnings(true);
         document.processMemoryFile("chart", source().bytes.constData(),
                                    size_t(source().bytes.size()));
+        pdf::externalizeInlineImages(document);
         const Clock::time_point spotsStart = Clock::now();
         pdf::rewriteSpotColors(settings, document, output.get());
         spots += seconds(spotsStart, Clock::now());

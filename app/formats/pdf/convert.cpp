@@ -1,5 +1,6 @@
 #include "formats/pdf/convert.h"
 
+#include "formats/pdf/document.h"
 #include "formats/pdf/exception.h"
 #include "formats/pdf/image.h"
 #include "formats/pdf/intent.h"
@@ -45,7 +46,6 @@ void registerPageImages(QSettings* settings, QPDF& document, ProfileHandle* outp
     for (size_t i = 0; i < pages.size(); ++i) {
         progress.report(int(i * 100 / pages.size()));
         QPDFPageObjectHelper page = pages[i];
-        page.externalizeInlineImages(0, false);
         PageImages images;
         page.forEachImage(true, [&](QPDFObjectHandle& image, QPDFObjectHandle&,
                                     std::string const& name) {
@@ -67,6 +67,12 @@ void registerPageImages(QSettings* settings, QPDF& document, ProfileHandle* outp
             profiles.push_back(std::move(analysis.inputProfile));
         }
     }
+}
+
+void externalizeInlineImages(QPDF& document)
+{
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document).getAllPages())
+        page.externalizeInlineImages(0, false);
 }
 
 void setUpWriter(QPDFWriter& writer, QPDF& document, QSettings* settings)
@@ -138,6 +144,9 @@ void writeDocument(const Conversion& c)
     const QByteArray password = storedPassword(c.settings);
     document.processFile(c.source.toUtf8().constData(), c.input, false, password.constData());
 
+    // Inline images first: their colour spaces become objects that the spot
+    // colours reach too.
+    externalizeInlineImages(document);
     rewriteSpotColors(c.settings, document, c.outputProfile);
 
     // The input profiles stay open until the document is written; the

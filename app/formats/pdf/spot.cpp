@@ -59,9 +59,14 @@ double factorOf(const OutputSpace& o, double value)
     return o.subtractive ? v : 1.0 - v;
 }
 
-// Calls visit for every array stored in the document: the indirect objects
-// and, without following references, the arrays and dictionaries directly
-// inside them. Stops when visit returns false.
+// The colorant of a Separation array that a spot colour can stand for.
+bool isSpotColorant(const std::string& name)
+{
+    return name != "/All" && name != "/Black" && name != "/None";
+}
+
+}  // namespace
+
 void forEachArray(QPDF& document, const std::function<bool(QPDFObjectHandle&)>& visit)
 {
     std::vector<QPDFObjectHandle> pending;
@@ -88,14 +93,6 @@ void forEachArray(QPDF& document, const std::function<bool(QPDFObjectHandle&)>& 
         }
     }
 }
-
-// The colorant of a Separation array that a spot colour can stand for.
-bool isSpotColorant(const std::string& name)
-{
-    return name != "/All" && name != "/Black" && name != "/None";
-}
-
-}  // namespace
 
 bool isSeparationArray(QPDFObjectHandle array)
 {

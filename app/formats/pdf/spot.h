@@ -13,6 +13,7 @@
 
 #include <QSettings>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,5 +84,10 @@ QPDFObjectHandle makeNumberArray(const std::vector<double>& values);
 
 // Whether array is exactly [/Separation name alternate-space function].
 bool isSeparationArray(QPDFObjectHandle array);
+
+// Calls visit for every array stored in the document: the indirect objects
+// and, without following references, the arrays and dictionaries directly
+// inside them (a stream's dictionary too). Stops when visit returns false.
+void forEachArray(QPDF& document, const std::function<bool(QPDFObjectHandle&)>& visit);
 
 }  // namespace pdf

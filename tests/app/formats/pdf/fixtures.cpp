@@ -259,7 +259,7 @@ QByteArray PdfBuilder::write(const WriteOptions& options)
     writer.setCompressStreams(false);
     writer.setLinearization(options.linearize);
     writer.setStaticID(true);
-    if (!options.userPassword.empty()) {
+    if (options.encrypt || !options.userPassword.empty()) {
         writer.setR6EncryptionParameters(options.userPassword.c_str(), "owner", true, true, true,
                                          true, true, true, qpdf_r3p_full, true);
     }

@@ -59,7 +59,10 @@ std::string hexString(const std::string& bytes);  // <0a1b...>
 
 struct WriteOptions {
     bool linearize = false;
-    std::string userPassword;  // non-empty: AES-256 (R6) encryption
+    // AES-256 (R6) encryption with this user password (and the owner
+    // password "owner"); encrypt makes an empty one encrypt too.
+    std::string userPassword;
+    bool encrypt = false;
 };
 
 // A document in the making: objects, images and pages.

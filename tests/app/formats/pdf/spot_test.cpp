@@ -384,6 +384,27 @@ TEST_F(PdfSpotColors, AKnownSpotColourIsRewrittenWhereverItIsStored)
     }
 }
 
+// An inline image of a spot colour becomes an image XObject first, and its
+// colour space is rewritten like the others.
+TEST_F(PdfSpotColors, InlineImagesOfASpotColourAreRewrittenToo)
+{
+    const NamedColor color = namedColors()[5];
+    std::string spelt;
+    for (char ch : color.key)
+        spelt += ch == ' ' ? std::string("#20") : std::string(1, ch);
+    set("icc/output_prf", QStringLiteral("*srgb"));
+    PdfBuilder b;
+    b.addPage({}, "q 10 0 0 10 0 0 cm BI /W 2 /H 1 /BPC 8 /CS [/Separation " + spelt +
+                      " /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                      "/C1 [0 1 0 0] /N 1 >>] /F /AHx ID 00ff> EI Q\n");
+    ASSERT_DONE(convert(b.write()));
+    PdfDocument out(outputBytes());
+    auto images = out.images();
+    ASSERT_EQ(images.size(), 1u);
+    expectRewritten(images[0].object.getDict().getKey("/ColorSpace"), color.key,
+                    QStringLiteral("*srgb"), color.lab);
+}
+
 // Separations the list lacks, /All, /Black and /None, and arrays of another
 // shape are written as they were.
 TEST_F(PdfSpotColors, OtherSeparationsStayAsTheyWere)
