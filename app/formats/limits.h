@@ -23,6 +23,13 @@ inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
 // profile.
 inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
 
+// The most pixels a byte of JPEG data stands for. The JPEG library fills
+// whatever a damaged file lacks, so a header of a few hundred bytes could
+// make it decode (and the converter transform and encode) an image of the
+// largest size. Even a flat image in baseline JPEG takes about a byte per
+// 250 pixels; 16384 pixels a byte refuses only what cannot be an image.
+inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
+
 // True when an image of width x height pixels of bytesPerPixel bytes is
 // within the limits above.
 constexpr bool imageWithinLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel)

@@ -55,8 +55,10 @@ void registerPageImages(QSettings* settings, QPDF& document, ProfileHandle* outp
             // Met before, under another name or on another page.
             if (transformer->holds(image.getObjGen()))
                 continue;
-            // Whether qpdf can undo every filter of the image.
-            if (!image.pipeStreamData(nullptr, qpdf_ef_compress, qpdf_dl_all, false, false))
+            // Whether qpdf can undo every filter of the image, and whether
+            // JPEG data is long enough for the image it declares.
+            if (!image.pipeStreamData(nullptr, qpdf_ef_compress, qpdf_dl_all, false, false) ||
+                !jpegDataPlausible(image))
                 continue;
             ImageAnalysis analysis;
             if (!analyseImage(image.getDict(), settings, output, analysis) ||

@@ -1,6 +1,9 @@
 #include "formats/pdf/image.h"
 
 #include "formats/pdf/streamdata.h"
+
+#include <qpdf/Pl_Count.hh>
+#include <qpdf/Pl_Discard.hh>
 #include "formats/limits.h"
 #include "color/outputformat.h"
 #include "settings/profiles.h"
@@ -229,6 +232,30 @@ std::string flattenFilter(QPDFObjectHandle dictionary)
     if (filter.isArray() && filter.getArrayNItems() > 0)
         filter = filter.getArrayItem(0);
     return filter.isName() ? filter.getName() : std::string();
+}
+
+bool jpegDataPlausible(QPDFObjectHandle image)
+{
+    QPDFObjectHandle dictionary = image.getDict();
+    QPDFObjectHandle filters = dictionary.getKey("/Filter");
+    bool jpeg = filters.isNameAndEquals("/DCTDecode");
+    if (filters.isArray()) {
+        for (int i = 0; i < filters.getArrayNItems(); ++i)
+            jpeg = jpeg || filters.getArrayItem(i).isNameAndEquals("/DCTDecode");
+    }
+    const int64_t width = numberValue(dictionary.getKey("/Width"));
+    const int64_t height = numberValue(dictionary.getKey("/Height"));
+    if (!jpeg || width <= 0 || height <= 0)
+        return true;
+    // The stored bytes counted, not kept: /Length may lie.
+    Pl_Discard discard;
+    Pl_Count count("stored JPEG data", &discard);
+    image.pipeStreamData(&count, 0, qpdf_dl_none, true, false);
+    const uint64_t bytes = uint64_t(std::max<qpdf_offset_t>(count.getCount(), 0));
+    const uint64_t perByte = ConversionLimits::kMaxJpegPixelsPerByte;
+    const uint64_t most = std::numeric_limits<uint64_t>::max();
+    const uint64_t budget = bytes > most / perByte ? most : bytes * perByte;
+    return uint64_t(width) <= budget && uint64_t(height) <= budget / uint64_t(width);
 }
 
 OwnedProfile profileForColorSpaceArray(QSettings* settings, QPDFObjectHandle array, int bytes,

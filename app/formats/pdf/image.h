@@ -63,6 +63,12 @@ int64_t numberValue(QPDFObjectHandle value);
 // an array, else empty. The dictionary is not changed.
 std::string flattenFilter(QPDFObjectHandle dictionary);
 
+// False for an image with JPEG data (/DCTDecode among its filters) too
+// short to hold an image of its declared size (see
+// ConversionLimits::kMaxJpegPixelsPerByte): the JPEG library would make up
+// the rest. True for every other image.
+bool jpegDataPlausible(QPDFObjectHandle image);
+
 // Whether and how the image of this dictionary is converted to output:
 // false (nothing opened, nothing changed) for anything but an 8- or 16-bit
 // image of a device, ICC-based, Lab or Indexed colour space with /Decode

@@ -764,6 +764,17 @@ TEST_F(PdfConvert, DamagedDocuments)
     wide.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(int64_t(1) << 31));
     huge.addPage({{"/Im0", wide}});
 
+    // JPEG data of 16 x 16 pixels under a dictionary of 4000 x 4000: far
+    // too short for the size, which the JPEG library would make up.
+    PdfBuilder inflated;
+    ImageRecipe small = recipe;
+    small.width = small.height = 16;
+    small.encoding = Encoding::Dct;
+    QPDFObjectHandle bomb = inflated.image(small);
+    bomb.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(4000));
+    bomb.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(4000));
+    inflated.addPage({{"/Im0", bomb}});
+
     // Every offset of the table one byte off: qpdf finds the objects again.
     QByteArray wrongOffsets = whole;
     for (qsizetype at = wrongOffsets.indexOf(" 00000 n", xref); at > 0;
@@ -787,6 +798,7 @@ TEST_F(PdfConvert, DamagedDocuments)
         {"wrong cross-reference offsets", wrongOffsets, true, true},
         {"lying length", lying, true, true},
         {"width beyond the limits", huge.write(), true, false},
+        {"jpeg data too short for its size", inflated.write(), true, false},
         {"short image data", shortData.write(), false, false},
         {"header only", whole.left(16), false, false},
         {"garbage", QByteArray("%PDF-1.7\n") + QByteArray(300, '\x13'), false, false},
