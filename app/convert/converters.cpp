@@ -6,6 +6,7 @@
 
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
+#include "formats/webp/convert.h"
 
 #include <iterator>
 
@@ -24,7 +25,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Png
     nullptr,           // OpenExr
     convertPdf,        // Pdf
-    nullptr,           // Webp
+    convertWebp,       // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
     resetMarkerEntry,  // Control

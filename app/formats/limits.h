@@ -23,11 +23,25 @@ inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
 // profile.
 inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
 
-// The most pixels a byte of JPEG data stands for. The JPEG library fills
-// whatever a damaged file lacks, so a header of a few hundred bytes could
-// make it decode (and the converter transform and encode) an image of the
-// largest size. Even a flat image in baseline JPEG takes about a byte per
-// 250 pixels; 16384 pixels a byte refuses only what cannot be an image.
+// The JPEG library's own limits.
+// A progressive file may hold any number of scans, and each is a pass over
+// the whole image: a thousand scans of a few bytes each keep the decoder
+// busy for as long as a thousand images. Real files have about ten;
+// libjpeg-turbo's TurboJPEG interface stops at 500, and so does the program.
+inline constexpr int kMaxJpegScans = 500;
+// The JPEG library's working memory. A progressive or multi-scan file is
+// decoded into coefficient buffers for the whole image (128 bytes for each
+// 8 x 8 block of each component: 6 bytes a pixel at 4:4:4, 3 at 4:2:0),
+// made before the first row: as much as one buffer above, so a 2 MB file
+// of a DC scan alone cannot make the decoder take gigabytes.
+inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
+// The most pixels a byte of a PDF image's JPEG data stands for. qpdf
+// decodes that data with the library's own settings, none of the limits
+// above, and the library fills whatever a damaged file lacks: a header of
+// a few hundred bytes could make it decode (and the converter transform
+// and encode) an image of the largest size. Even a flat image in baseline
+// JPEG takes about a byte per 250 pixels; 16384 pixels a byte refuses only
+// what cannot be an image.
 inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 
 // True when an image of width x height pixels of bytesPerPixel bytes is

@@ -1,8 +1,5 @@
 #include "support.h"
 
-#include "convert/jobmodel.h"
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-#include <cstdio>
+#include <set>
+#include <string>
 
 namespace apptest {
 
@@ -82,66 +77,54 @@ WorkerStateGuard::~WorkerStateGuard()
     setPauseAndErrorTarget(nullptr);
 }
 
-}  // namespace apptest
-
-namespace apptest {
-
-namespace {
-
-constexpr char kChildSettings[] = "PALAVEX_LIMITED_CHILD_SETTINGS";
-constexpr char kChildWorkspace[] = "PALAVEX_LIMITED_CHILD_WORKSPACE";
-constexpr char kChildSource[] = "PALAVEX_LIMITED_CHILD_SOURCE";
-constexpr char kChildDestination[] = "PALAVEX_LIMITED_CHILD_DESTINATION";
-
-QString fromEnvironment(const char* name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
-
-}  // namespace
-
-QString runLimitedConversion(const LimitedConversion& conversion)
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart, int timeoutMs)
 {
     const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildSettings), conversion.settingsFile);
-    environment.insert(QLatin1String(kChildWorkspace), conversion.workspace);
-    environment.insert(QLatin1String(kChildSource), conversion.source);
-    environment.insert(QLatin1String(kChildDestination), conversion.destination);
-    child.setProcessEnvironment(environment);
-    const rlim_t limit = rlim_t(conversion.fileSizeLimit);
-    child.setChildProcessModifier([limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &size);
-    });
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    if (beforeStart)
+        child.setChildProcessModifier(beforeStart);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
-    return QString::fromUtf8(report);
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs) && child.exitStatus() == QProcess::NormalExit;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitCode = run.finished ? child.exitCode() : -1;
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
-bool serveLimitedConversion()
+void checkFuzzSeeds(const QString& folder, const FuzzSeeds& seeds, qsizetype largest)
 {
-    const QString settingsFile = fromEnvironment(kChildSettings);
-    if (settingsFile.isEmpty())
-        return false;
-    QSettings stored(settingsFile, QSettings::IniFormat);
-    stored.beginGroup(fromEnvironment(kChildWorkspace));
-    TransformJobStateModel model;
-    auto job = model.addJob(fromEnvironment(kChildSource), fromEnvironment(kChildDestination),
-                            false);
-    processJob(job, &stored);
-    std::printf("status %d message [%s]\n", int(job->status()),
-                job->message().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
+    const bool write = qEnvironmentVariableIsSet("PALAVEX_WRITE_FUZZ_SEEDS");
+    if (write) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "two seeds of one name";
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_LE(bytes.size(), largest);
+        QFile file(folder + QLatin1Char('/') + QString::fromStdString(name));
+        if (write) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            file.close();
+        }
+        EXPECT_TRUE(file.exists()) << "not committed: run the generator (see the test's head)";
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(names.count(name.toStdString())) << name.toStdString() << " is no generated seed";
 }
 
 }  // namespace apptest

@@ -10,8 +10,8 @@
 // folder holds nothing else. Run with PALAVEX_WRITE_FUZZ_SEEDS=1 it writes
 // them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='PdfFuzzSeeds.*'
-#include "app/seeds.h"
 #include "formats/pdf/fixtures.h"
+#include "support.h"
 
 #include "color/profiles.h"
 
@@ -233,7 +233,8 @@ std::vector<std::pair<std::string, QByteArray>> pdfSeeds()
 
 TEST(PdfFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    appfuzz::expectSeedsCommitted("pdf", pdfSeeds(), kLargestSeed);
+    apptest::checkFuzzSeeds(QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/pdf"), pdfSeeds(),
+                            kLargestSeed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // temporary file, sources written and outputs read with the JPEG library.
 // Pixels are compared within a tolerance, never the encoded bytes.
 #include "colorsupport.h"
+#include "convertertest.h"
 #include "formats/jpeg/fixtures.h"
 #include "support.h"
 
@@ -11,11 +12,13 @@
 #include "settings/settings.h"
 #include "convert/outputfile.h"
 #include "convert/worker.h"
+#include "formats/limits.h"
 
 #include "engine.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,53 +37,9 @@ namespace {
 constexpr uint32_t kGray8 = PixelFormat::ColorSpace(PixelSpace::Gray) | PixelFormat::Channels(1) |
                             PixelFormat::Bytes(1);
 
-QByteArray serialised(ProfileHandle* profile)
-{
-    ProfilePtr owned(profile);
-    uint32_t size = 0;
-    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size))
-        return QByteArray();
-    QByteArray bytes(qsizetype(size), '\0');
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
-        return QByteArray();
-    return bytes;
-}
-
-// The pixels through a transform made outside the program's policy.
-std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
-                                 uint32_t outFormat, const std::vector<uint8_t>& pixels,
-                                 uint32_t intent, uint32_t flags)
-{
-    TransformPtr transform(
-        NewTwoProfileTransform(input, inFormat, output, outFormat, intent, flags));
-    EXPECT_NE(transform, nullptr);
-    if (!transform)
-        return {};
-    const size_t count = pixels.size() / FormatChannels(inFormat);
-    std::vector<uint8_t> out(count * FormatChannels(outFormat));
-    ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
-    return out;
-}
-
-// What the default intent (automatic) does with an input that is no
-// standard space: relative colorimetric with black point compensation, not
-// optimised under the default "favor_speed".
-constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
-constexpr uint32_t kAutomaticFlags =
-    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
-
 // What re-encoding moves a sample by at quality 100: the encoder's colour
 // conversion and rounding.
 constexpr int kBestQualityLoss = 4;
-
-int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 std::vector<uint8_t> inverted(std::vector<uint8_t> values)
 {
@@ -97,18 +56,6 @@ std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QB
             found.push_back(&m);
     }
     return found;
-}
-
-// A profile built for embedding carries the time it was built, and its ID
-// covers that time: a conversion and the test's own build of the same
-// profile may fall in different seconds.
-QByteArray withoutBuildTime(QByteArray profile)
-{
-    if (profile.size() >= 128) {
-        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
-        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
-    }
-    return profile;
 }
 
 QByteArray reassembledProfile(const DecodedJpeg& jpeg)
@@ -198,53 +145,15 @@ bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
     return false;
 }
 
-class JpegConvert : public ::testing::Test {
+class JpegConvert : public ConverterTest {
 protected:
-    void SetUp() override
-    {
-        ensureColorEngine();
-        resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
-    }
+    JpegConvert() : ConverterTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".jpg"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".jpg"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("photo"))
-    {
-        writeFile(sourcePath(name), source);
-        auto job = model.addJob(sourcePath(name), outputPath(name), false);
-        processJob(job, settings.get());
-        return job;
-    }
     DecodedJpeg output(const QString& name = QStringLiteral("photo"),
                        J_COLOR_SPACE space = JCS_UNKNOWN)
     {
         return decodeJpeg(readFile(outputPath(name)), space);
     }
-    QByteArray embedded(const QString& name)
-    {
-        QByteArray bytes;
-        EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
-        return withoutBuildTime(bytes);
-    }
-
-    QTemporaryDir dir;
-    TempSettings settings;
-    TransformJobStateModel model;
-    WorkerStateGuard guard;
 };
 
 TEST_F(JpegConvert, TheConverterServesJpegJobs)
@@ -355,6 +264,51 @@ TEST_F(JpegConvert, OutputQualityAndSampling)
         const int luminance = c.expected >= 70 ? 1 : 2;
         const std::vector<std::array<int, 2>> sampling = {{luminance, luminance}, {1, 1}, {1, 1}};
         EXPECT_EQ(out.sampling, sampling);
+    }
+}
+
+// A photograph's grain on gradients: detail in every 8 x 8 block, where the
+// DCT's precision shows.
+std::vector<uint8_t> grainyPixels(int width, int height)
+{
+    std::vector<uint8_t> pixels = smoothPixels(width, height, 3);
+    uint32_t state = 2024;
+    for (uint8_t& v : pixels) {
+        state = state * 1103515245u + 12345u;
+        const int grain = int(state >> 27) - 16;
+        v = uint8_t(std::clamp(int(v) + grain, 0, 255));
+    }
+    return pixels;
+}
+
+// The speed modes decode and encode with the accurate integer DCT. The fast
+// one put this quality-98 source's samples 11 codes from the accurate
+// conversion (mode 0, with the floating-point DCT). The accurate integer DCT
+// stays within 3 codes of it, rounding differently when decoding and again
+// when encoding; the bound of 5 leaves room for the floating-point DCT's
+// SIMD and plain variants.
+TEST_F(JpegConvert, SpeedModesKeepHighQualityPixels)
+{
+    JpegRecipe recipe;
+    recipe.width = 96;
+    recipe.height = 64;
+    recipe.quality = 98;
+    recipe.pixels = grainyPixels(recipe.width, recipe.height);
+    const QByteArray source = makeJpeg(recipe);
+    set("favor_speed", 0);
+    auto accurate = convert(source, QStringLiteral("accurate"));
+    ASSERT_EQ(accurate->status(), JobStatus::Done) << accurate->message().toStdString();
+    const DecodedJpeg reference = output(QStringLiteral("accurate"));
+    ASSERT_TRUE(reference.ok);
+    for (int favorSpeed : {1, 2}) {
+        SCOPED_TRACE(favorSpeed);
+        set("favor_speed", favorSpeed);
+        const QString name = QStringLiteral("speed%1").arg(favorSpeed);
+        auto job = convert(source, name);
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(name);
+        ASSERT_TRUE(out.ok);
+        EXPECT_LE(largestDifference(out.pixels, reference.pixels), 5);
     }
 }
 
@@ -623,6 +577,23 @@ TEST_F(JpegConvert, RefusedSources)
     lab.given = lab.stored = JCS_YCbCr;
     lab.markers = {{JPEG_APP0 + 1, QByteArray("G3FAX\0\x07\xCA\x00\xC8", 10)}};
     const QByteArray whole = makeJpeg(rgb);
+    // A file that ends too soon fails whatever its coding, also where the
+    // decoder would take the missing data as zeros (arithmetic coding,
+    // progressive scans) and also when only the end-of-image marker is
+    // missing.
+    auto truncated = [](bool progressive, bool arithmetic) {
+        JpegRecipe recipe;
+        recipe.progressive = progressive;
+        recipe.arithmetic = arithmetic;
+        const QByteArray bytes = makeJpeg(recipe);
+        return bytes.left(bytes.size() * 2 / 3);
+    };
+    // Larger than the program takes (formats/limits.h), refused before a
+    // row is decoded: the review's 232-byte arithmetic-coded file decoded
+    // for minutes into a 285 MB output.
+    JpegRecipe gray;
+    gray.given = gray.stored = JCS_GRAYSCALE;
+    const QByteArray hugeGray = withScanDataCut(withDeclaredSize(makeJpeg(gray), 40000, 30000), 8);
     const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
     const QString corrupted = QStringLiteral("File is corrupted");
     const struct {
@@ -633,7 +604,13 @@ TEST_F(JpegConvert, RefusedSources)
         {"CMYK", makeJpeg(cmyk), unsupported},
         {"YCCK", makeJpeg(ycck), unsupported},
         {"Lab", makeJpeg(lab), unsupported},
-        {"truncated", whole.left(whole.size() * 2 / 3), corrupted},
+        {"65500 x 65500 arithmetic bomb", arithmeticBomb(), unsupported},
+        {"40000 x 30000 gray", hugeGray, unsupported},
+        {"truncated", truncated(false, false), corrupted},
+        {"truncated progressive", truncated(true, false), corrupted},
+        {"truncated arithmetic", truncated(false, true), corrupted},
+        {"truncated progressive arithmetic", truncated(true, true), corrupted},
+        {"no end-of-image marker", whole.chopped(2), corrupted},
         {"header only", whole.left(200), corrupted},
         {"12-bit", withFrameHeader(whole, 0xC1, 12), corrupted},
         {"lossless", withFrameHeader(whole, 0xC3, 8), corrupted},
@@ -647,6 +624,40 @@ TEST_F(JpegConvert, RefusedSources)
                                       ? c.message.arg(sourcePath(QString::fromLatin1(c.name)))
                                       : c.message);
         EXPECT_FALSE(QFileInfo::exists(outputPath(QString::fromLatin1(c.name))));
+    }
+}
+
+// Each scan of a progressive file is a pass over the whole image: a file of
+// more scans than the program takes is refused once the decoder reaches the
+// first scan past the limit; a file of just that many converts.
+TEST_F(JpegConvert, ProgressiveScansAreLimited)
+{
+    const struct {
+        const char* name;
+        int scans;
+        bool converts;
+    } cases[] = {
+        {"at the limit", ConversionLimits::kMaxJpegScans, true},
+        {"one past the limit", ConversionLimits::kMaxJpegScans + 1, false},
+        {"a thousand scans", 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.width = recipe.height = 128;
+        recipe.scans = scanScript(c.scans);
+        const QByteArray source = makeJpeg(recipe);
+        const QString name = QString::fromLatin1(c.name);
+        auto job = convert(source, name);
+        if (c.converts) {
+            EXPECT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+            EXPECT_TRUE(output(name).ok);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(),
+                      QStringLiteral("Unsupported format variant '%1'").arg(sourcePath(name)));
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
     }
 }
 
@@ -703,7 +714,7 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (serveLimitedConversion())
+    if (convertAsChild())
         return;
 
     // Noise does not compress: the output is far above the limit.
@@ -718,18 +729,43 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    const QString report = runLimitedConversion({settings.fileName(), settings.workspace(),
-                                                 sourcePath(QStringLiteral("noise")),
-                                                 outputPath(QStringLiteral("noise")), 20000});
+    const ChildRun child = convertInChild(QStringLiteral("noise"), fileSizeLimit(20000));
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});
+}
+
+// A progressive file is decoded into coefficient buffers of the whole image,
+// made before the first row. The DC-only bomb's 1.2 MB ask for 1.2 GB: the
+// decoder's working memory is bounded, so the job fails at once as an
+// unsupported variant and the process's peak memory hardly moves. Measured
+// in a child process, whose peak is its own; the bound leaves room for the
+// sanitizers' own bookkeeping.
+TEST_F(JpegConvert, CoefficientMemoryIsBounded)
+{
+    if (convertAsChild())
+        return;
+    const QString name = QStringLiteral("dc bomb");
+    writeFile(sourcePath(name), dcOnlyBomb());
+    const ChildRun child = convertInChild(name);
+    ASSERT_TRUE(child.finished) << child.errors.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const QString expected = QStringLiteral("status %1 message [Unsupported format variant '%2']")
+                                 .arg(int(JobStatus::Failed))
+                                 .arg(sourcePath(name));
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
+    const QRegularExpression peakGrowth(QStringLiteral("peak growth (\\d+) kB"));
+    const QRegularExpressionMatch growth = peakGrowth.match(QString::fromUtf8(child.output));
+    ASSERT_TRUE(growth.hasMatch()) << child.output.toStdString();
+    EXPECT_LT(growth.captured(1).toLongLong(), 256 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
 }
 
 // A source that fails part-way leaves an older file of the destination's
@@ -757,44 +793,53 @@ TEST_F(JpegConvert, AWatcherNeverSeesAPartialOutput)
     recipe.height = 800;
     writeFile(sourcePath(QStringLiteral("photo")), makeJpeg(recipe));
     const QByteArray older = "the older output";
-    writeFile(outputPath(QStringLiteral("photo")), older);
-    auto job = model.addJob(sourcePath(QStringLiteral("photo")), outputPath(QStringLiteral("photo")),
-                            false);
+    const QDir out(path(QStringLiteral("out")));
 
-    std::atomic<bool> finished{false};
-    std::atomic<int> looksMidway{0};
-    std::atomic<int> faults{0};
-    std::thread watcher([&] {
-        const QDir out(path(QStringLiteral("out")));
-        while (!finished) {
-            const int before = job->progress();
-            const bool running = job->status() == JobStatus::Running;
-            const QStringList names = out.entryList(QDir::Files | QDir::Hidden);
-            const QByteArray seen = readFile(outputPath(QStringLiteral("photo")));
-            const int after = job->progress();
-            // Only a look that began and ended between the first and the last
-            // row counts: the commit comes after the last row.
-            if (!running || before < 1 || after > 99)
-                continue;
-            ++looksMidway;
-            const bool temporaryThere = std::any_of(names.begin(), names.end(), [](const QString& n) {
-                return isTemporaryOutputName(n);
-            });
-            if (seen != older || !temporaryThere)
-                ++faults;
-        }
-    });
-    processJob(job, settings.get());
-    finished = true;
-    watcher.join();
-    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
-    EXPECT_GT(looksMidway.load(), 0);
-    EXPECT_EQ(faults.load(), 0);
+    // The watcher holds processing while the converter is between rows: the
+    // converter then stops at its next progress report, which comes before
+    // the report of 100 % and so before the commit. What the watcher sees
+    // while the hold lasts is the folder of a conversion under way. A run in
+    // which the watcher came too late to hold it before 99 % proves nothing
+    // and is tried again.
+    bool lookedMidway = false;
+    for (int attempt = 0; attempt < 5 && !lookedMidway; ++attempt) {
+        writeFile(outputPath(QStringLiteral("photo")), older);
+        auto job = model.addJob(sourcePath(QStringLiteral("photo")),
+                                outputPath(QStringLiteral("photo")), false);
+        std::atomic<bool> held{false};
+        QStringList names;
+        QByteArray seen;
+        std::thread watcher([&] {
+            while (job->status() != JobStatus::Running && job->status() != JobStatus::Failed &&
+                   job->status() != JobStatus::Done)
+                std::this_thread::yield();
+            if (job->status() != JobStatus::Running)
+                return;
+            setQueueOnHold(true);
+            if (job->progress() <= 98) {
+                names = out.entryList(QDir::Files | QDir::Hidden);
+                seen = readFile(outputPath(QStringLiteral("photo")));
+                held = true;
+            }
+            setQueueOnHold(false);
+        });
+        processJob(job, settings.get());
+        watcher.join();
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        if (!held)
+            continue;
+        lookedMidway = true;
+        EXPECT_EQ(seen, older);
+        EXPECT_EQ(names.size(), 2) << names.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [](const QString& n) { return isTemporaryOutputName(n); }))
+            << names.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(lookedMidway);
     const DecodedJpeg converted = output();
     EXPECT_TRUE(converted.ok);
     EXPECT_EQ(converted.width, 1200);
-    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("photo.jpg")});
+    EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.jpg")});
 }
 
 // Two conversions into one name at once (two instances of the program, two

@@ -1,8 +1,5 @@
 #include "formats/pdf/conversion.h"
 
-#include "convert/worker.h"
-#include "settings/settings.h"
-
 #include <QFile>
 
 namespace pdftest {
@@ -14,21 +11,6 @@ std::string profileBytes(cms::ProfileHandle* profile)
     std::string bytes(size, '\0');
     EXPECT_TRUE(profile && cms::SerializeProfileToMemory(profile, bytes.data(), &size));
     return bytes;
-}
-
-void PdfConversionTest::SetUp()
-{
-    apptest::ensureColorEngine();
-    resetToDefaults(settings.get(), path(QStringLiteral("icc")));
-}
-
-std::shared_ptr<TransformJobState> PdfConversionTest::convert(const QByteArray& source,
-                                                              const QString& name)
-{
-    apptest::writeFile(sourcePath(name), source);
-    auto job = model.addJob(sourcePath(name), outputPath(name), false);
-    processJob(job, settings.get());
-    return job;
 }
 
 std::vector<PdfDocument::Image> PdfConversionTest::convertedImages(const QByteArray& source,

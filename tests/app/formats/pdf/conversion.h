@@ -1,25 +1,20 @@
 #pragma once
 
-// What the PDF converter's job tests share: a temporary folder with the
-// factory defaults, documents converted as jobs through processJob, and the
-// written document's images.
+// What the PDF converter's job tests share beside the converters' frame
+// (convertertest.h): the written document's images, and the macros that
+// say a job must have ended Done.
 
 #include "colorsupport.h"
+#include "convertertest.h"
 #include "formats/pdf/fixtures.h"
-#include "support.h"
-
-#include "convert/jobmodel.h"
 
 #include "engine.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
-#include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,27 +28,11 @@ namespace pdftest {
 // A profile as the bytes of its file.
 std::string profileBytes(cms::ProfileHandle* profile);
 
-class PdfConversionTest : public ::testing::Test {
+// Sources in/<name>.pdf, outputs out/<name>.pdf, "doc" unless named.
+class PdfConversionTest : public apptest::ConverterTest {
 protected:
-    void SetUp() override;
+    PdfConversionTest() : ConverterTest(QStringLiteral(".pdf"), QStringLiteral("doc")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".pdf"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".pdf"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("doc"));
     // Converts source, which must end Done, and returns the images the
     // output's first page draws; their objects die with the document.
     std::vector<PdfDocument::Image> convertedImages(const QByteArray& source,
@@ -64,11 +43,6 @@ protected:
                                       const QString& name = QStringLiteral("doc"));
     QByteArray outputBytes(const QString& name = QStringLiteral("doc")) const;
     bool outputExists(const QString& name = QStringLiteral("doc")) const;
-
-    QTemporaryDir dir;
-    apptest::TempSettings settings;
-    TransformJobStateModel model;
-    apptest::WorkerStateGuard guard;
 };
 
 }  // namespace pdftest

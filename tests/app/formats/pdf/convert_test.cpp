@@ -875,7 +875,7 @@ TEST_F(PdfConvert, FailuresLeaveNoOutput)
 // fails the job with "Couldn't write to file" and leaves the older output.
 TEST_F(PdfConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (serveLimitedConversion())
+    if (convertAsChild())
         return;
     // Noise does not compress: the output is far above the limit.
     PdfBuilder b;
@@ -891,15 +891,14 @@ TEST_F(PdfConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(QStringLiteral("noise")), b.write());
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    const QString report = runLimitedConversion({settings.fileName(), settings.workspace(),
-                                                 sourcePath(QStringLiteral("noise")),
-                                                 outputPath(QStringLiteral("noise")), 20000});
+    const ChildRun child = convertInChild(QStringLiteral("noise"), fileSizeLimit(20000));
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.pdf")});
