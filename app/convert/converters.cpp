@@ -6,6 +6,7 @@
 
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
+#include "formats/png/convert.h"
 #include "formats/webp/convert.h"
 
 #include <iterator>
@@ -22,7 +23,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
     nullptr,           // Tiff
-    nullptr,           // Png
+    convertPng,        // Png
     nullptr,           // OpenExr
     convertPdf,        // Pdf
     convertWebp,       // Webp

@@ -6,6 +6,10 @@
 #include "settings/profiles.h"
 #include "settings/settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -100,6 +104,50 @@ std::function<void()> ConverterTest::fileSizeLimit(qint64 bytes)
         const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
         setrlimit(RLIMIT_FSIZE, &limit);
     };
+}
+
+void ConverterTest::expectOutputFolder(const QStringList& names) const
+{
+    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), names);
+}
+
+void ConverterTest::expectEachPolicy(const QByteArray& source, const char* policyKey,
+                                     const QString& message)
+{
+    PauseTarget window;
+    setPauseAndErrorTarget(&window);
+    for (int policy : {0, 1, 2}) {
+        SCOPED_TRACE(policy);
+        window.calls = 0;
+        setQueueOnHold(false);
+        set(policyKey, policy);
+        const QString name = QStringLiteral("policy%1").arg(policy);
+        auto job = convert(source, name);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
+        EXPECT_EQ(queueOnHold.load(), policy == 1);
+        if (policy == 2) {
+            EXPECT_EQ(job->status(), JobStatus::Done);
+            EXPECT_EQ(readFile(outputPath(name)), source);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(), message);
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
+    }
+    setQueueOnHold(false);
+    setPauseAndErrorTarget(nullptr);
+}
+
+std::vector<uint8_t> noise(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    uint32_t state = 12345;
+    for (uint8_t& v : bytes) {
+        state = state * 1103515245u + 12345u;
+        v = uint8_t(state >> 23);
+    }
+    return bytes;
 }
 
 }  // namespace apptest

@@ -13,13 +13,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace apptest {
 
@@ -56,6 +59,13 @@ protected:
     // that a write past it fails as on a full disk.
     static std::function<void()> fileSizeLimit(qint64 bytes);
 
+    // The output folder holds exactly these names (no temporary file).
+    void expectOutputFolder(const QStringList& names) const;
+    // Converts a source that fails with message under each value of
+    // policyKey: failed with no output; failed with all work put on hold;
+    // copied unchanged and done.
+    void expectEachPolicy(const QByteArray& source, const char* policyKey, const QString& message);
+
     QTemporaryDir dir;
     TempSettings settings;
     TransformJobStateModel model;
@@ -65,5 +75,9 @@ private:
     QString extension_;
     QString defaultName_;
 };
+
+// Bytes of pseudo-random noise, which no codec compresses: a large output
+// from a small image.
+std::vector<uint8_t> noise(size_t count);
 
 }  // namespace apptest

@@ -665,29 +665,9 @@ TEST_F(JpegConvert, ProgressiveScansAreLimited)
 // all work put on hold; copied unchanged.
 TEST_F(JpegConvert, CorruptSourceUnderEachPolicy)
 {
-    PauseTarget window;
-    setPauseAndErrorTarget(&window);
     const QByteArray whole = makeJpeg(JpegRecipe());
-    const QByteArray truncated = whole.left(whole.size() / 2);
-    for (int policy : {0, 1, 2}) {
-        SCOPED_TRACE(policy);
-        window.calls = 0;
-        setQueueOnHold(false);
-        set("jpeg/unhandled", policy);
-        const QString name = QStringLiteral("policy%1").arg(policy);
-        auto job = convert(truncated, name);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
-        EXPECT_EQ(queueOnHold.load(), policy == 1);
-        if (policy == 2) {
-            EXPECT_EQ(job->status(), JobStatus::Done);
-            EXPECT_EQ(readFile(outputPath(name)), truncated);
-        } else {
-            EXPECT_EQ(job->status(), JobStatus::Failed);
-            EXPECT_EQ(job->message(), QStringLiteral("File is corrupted"));
-            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
-        }
-    }
+    expectEachPolicy(whole.left(whole.size() / 2), "jpeg/unhandled",
+                     QStringLiteral("File is corrupted"));
 }
 
 TEST_F(JpegConvert, OutputThatCannotBeCreated)
@@ -720,12 +700,7 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
     recipe.width = recipe.height = 256;
-    recipe.pixels.resize(256 * 256 * 3);
-    uint32_t state = 12345;
-    for (uint8_t& v : recipe.pixels) {
-        state = state * 1103515245u + 12345u;
-        v = uint8_t(state >> 23);
-    }
+    recipe.pixels = noise(256 * 256 * 3);
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
