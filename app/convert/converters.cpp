@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
 #include "formats/webp/convert.h"
 
@@ -24,7 +25,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Tiff
     convertPng,        // Png
     nullptr,           // OpenExr
-    nullptr,           // Pdf
+    convertPdf,        // Pdf
     convertWebp,       // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
