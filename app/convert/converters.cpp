@@ -7,6 +7,7 @@
 #include "formats/cgats/convert.h"
 #include "formats/csv/convert.h"
 #include "formats/jpeg/convert.h"
+#include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
 #include "formats/webp/convert.h"
 
@@ -26,7 +27,7 @@ ConverterFunction converterTable[] = {
     nullptr,           // Tiff
     convertPng,        // Png
     nullptr,           // OpenExr
-    nullptr,           // Pdf
+    convertPdf,        // Pdf
     convertWebp,       // Webp
     convertCgats,      // Cgats
     convertCsv,        // Csv

@@ -48,6 +48,14 @@ inline constexpr int kMaxJpegScans = 500;
 // made before the first row: as much as one buffer above, so a 2 MB file
 // of a DC scan alone cannot make the decoder take gigabytes.
 inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
+// The most pixels a byte of a PDF image's JPEG data stands for. qpdf
+// decodes that data with the library's own settings, none of the limits
+// above, and the library fills whatever a damaged file lacks: a header of
+// a few hundred bytes could make it decode (and the converter transform
+// and encode) an image of the largest size. Even a flat image in baseline
+// JPEG takes about a byte per 250 pixels; 16384 pixels a byte refuses only
+// what cannot be an image.
+inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 
 // The measurement lists (CGATS/IT8 and CSV). A list is held in memory
 // whole, as the engine's CGATS document or as the CSV file's cells, so the
