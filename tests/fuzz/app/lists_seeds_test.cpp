@@ -9,20 +9,15 @@
 // them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='ListsFuzzSeeds.*'
 #include "formats/cgats/fixtures.h"
+#include "support.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringConverter>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
+#include <initializer_list>
 
 namespace {
 
@@ -39,9 +34,9 @@ QStringList columns(std::initializer_list<const char*> names)
     return list;
 }
 
-std::vector<std::pair<std::string, QByteArray>> listSeeds()
+apptest::FuzzSeeds listSeeds()
 {
-    std::vector<std::pair<std::string, QByteArray>> seeds;
+    apptest::FuzzSeeds seeds;
     auto add = [&seeds](const char* name, const QByteArray& bytes) {
         seeds.emplace_back(name, bytes);
     };
@@ -101,29 +96,8 @@ std::vector<std::pair<std::string, QByteArray>> listSeeds()
 
 TEST(ListsFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    const QString folder = QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/lists");
-    const bool write = std::getenv("PALAVEX_WRITE_FUZZ_SEEDS") != nullptr;
-    if (write) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-    }
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : listSeeds()) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(names.insert(name).second) << "two seeds of one name";
-        EXPECT_FALSE(bytes.isEmpty());
-        EXPECT_LE(bytes.size(), kLargestSeed);
-        QFile file(folder + QLatin1Char('/') + QString::fromStdString(name));
-        if (write) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(bytes), bytes.size());
-            file.close();
-        }
-        EXPECT_TRUE(file.exists()) << "not committed: run the generator (see the file's head)";
-    }
-    // Nothing else: a fuzzer pointed at this folder as its corpus would fill
-    // it with its own inputs.
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_TRUE(names.count(name.toStdString())) << name.toStdString() << " is no generated seed";
+    apptest::checkFuzzSeeds(QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/lists"), listSeeds(),
+                            kLargestSeed);
 }
 
 }  // namespace

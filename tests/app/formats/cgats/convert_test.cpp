@@ -6,7 +6,6 @@
 #include "support.h"
 
 #include "color/profiles.h"
-#include "convert/hold.h"
 #include "convert/worker.h"
 #include "formats/cgats/columns.h"
 #include "formats/cgats/rows.h"
@@ -14,10 +13,7 @@
 
 #include "engine.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,7 +41,7 @@ protected:
     // The source list.cgats converted; expects it Done.
     CgatsOutput convertList(const QByteArray& text)
     {
-        auto job = convert(QStringLiteral("list.cgats"), text);
+        auto job = convert(text, QStringLiteral("list.cgats"));
         EXPECT_EQ(job->status(), JobStatus::Done) << messageOf(job);
         EXPECT_EQ(job->formatId(), int(FileFormat::Cgats));
         return readCgatsOutput(outputPath(QStringLiteral("list.cgats")));
@@ -331,7 +327,7 @@ TEST_F(CgatsConvert, RepeatedSampleIdIsRefused)
     }
     // Under the copy policy the list is copied as it is.
     set("lists/unhandled", 2);
-    auto job = convert(QStringLiteral("list.cgats"), cases[0].list);
+    auto job = convert(cases[0].list, QStringLiteral("list.cgats"));
     EXPECT_EQ(job->status(), JobStatus::Done);
     EXPECT_EQ(readFile(outputPath(QStringLiteral("list.cgats"))), cases[0].list);
 }

@@ -1,20 +1,15 @@
 // The failures both list converters share, run as jobs of a CGATS and of a
 // CSV list: the colour set-up, the user's policy, an output that cannot be
 // created or written, and a file larger than a list may be.
-#include "colorsupport.h"
 #include "formats/cgats/fixtures.h"
 #include "support.h"
 
-#include "convert/hold.h"
 #include "convert/worker.h"
 #include "settings/settings.h"
 
 #include "engine.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -98,32 +93,13 @@ TEST_P(ListFailures, FailuresOfTheColourSetUp)
 
 TEST_P(ListFailures, BrokenListUnderEachPolicy)
 {
-    PauseTarget window;
-    setPauseAndErrorTarget(&window);
-    for (int policy : {0, 1, 2}) {
-        SCOPED_TRACE(policy);
-        window.calls = 0;
-        setQueueOnHold(false);
-        set("lists/unhandled", policy);
-        const QString file = QStringLiteral("policy%1 ").arg(policy) + name();
-        auto job = convert(file, format().broken);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
-        if (policy == 2) {
-            EXPECT_EQ(job->status(), JobStatus::Done);
-            EXPECT_EQ(readFile(outputPath(file)), format().broken);
-        } else {
-            EXPECT_EQ(job->status(), JobStatus::Failed);
-            EXPECT_EQ(job->message(), QLatin1String(format().brokenMessage));
-            EXPECT_FALSE(QFileInfo::exists(outputPath(file)));
-        }
-    }
+    expectEachPolicy(format().broken, "lists/unhandled", QLatin1String(format().brokenMessage));
 }
 
 TEST_P(ListFailures, OutputThatCannotBeCreated)
 {
     writeFile(path(QStringLiteral("out")), "a file where the folder should be");
-    auto job = convert(name(), format().list(2));
+    auto job = convert(format().list(2), name());
     EXPECT_EQ(job->status(), JobStatus::Failed);
     QString expected = QLatin1String(format().cannotCreate);
     if (format().cannotCreateNamesDestination)
@@ -141,7 +117,7 @@ TEST_P(ListFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(name()), format().list(300));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(name()), older);
-    const ChildRun child = convertInChild(name(), 2000);
+    const ChildRun child = convertInChild(name(), fileSizeLimit(2000));
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
@@ -149,8 +125,7 @@ TEST_P(ListFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
                                  .arg(outputPath(name()));
     EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(readFile(outputPath(name())), older);
-    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{name()});
+    expectOutputFolder({name()});
 }
 
 // A list larger than a list may be is refused before it is read.

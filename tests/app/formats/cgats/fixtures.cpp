@@ -2,17 +2,7 @@
 
 #include "colorsupport.h"
 
-#include "settings/settings.h"
-#include "convert/worker.h"
-
-#include <QDir>
 #include <QFile>
-#include <QSettings>
-
-#include <sys/resource.h>
-
-#include <csignal>
-#include <cstdio>
 
 using namespace cms;
 
@@ -125,25 +115,6 @@ double CgatsOutput::number(const QString& patch, const QString& column) const
     return TextToNumber(cell(patch, column).toUtf8().constData());
 }
 
-void ListJobs::SetUp()
-{
-    apptest::ensureColorEngine();
-    resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
-}
-
-void ListJobs::set(const char* key, const QVariant& value)
-{
-    settings.get()->setValue(QLatin1String(key), value);
-}
-
-std::shared_ptr<TransformJobState> ListJobs::convert(const QString& name, const QByteArray& source)
-{
-    apptest::writeFile(sourcePath(name), source);
-    auto job = model.addJob(sourcePath(name), outputPath(name), false);
-    processJob(job, settings.get());
-    return job;
-}
-
 std::string ListJobs::messageOf(const std::shared_ptr<TransformJobState>& job)
 {
     return job->message().toStdString();
@@ -151,41 +122,10 @@ std::string ListJobs::messageOf(const std::shared_ptr<TransformJobState>& job)
 
 void ListJobs::expectFailed(const QString& name, const QByteArray& source, const QString& message)
 {
-    auto job = convert(name, source);
+    auto job = convert(source, name);
     EXPECT_EQ(job->status(), JobStatus::Failed);
     EXPECT_EQ(job->message(), message);
-    EXPECT_TRUE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
-}
-
-apptest::ChildRun ListJobs::convertInChild(const QString& name, long limitBytes)
-{
-    settings.get()->sync();
-    return apptest::runCurrentTestInChild(
-        {{QStringLiteral("PALAVEX_LISTS_CHILD_SETTINGS"), settings.fileName()},
-         {QStringLiteral("PALAVEX_LISTS_CHILD_GROUP"), settings.workspace()},
-         {QStringLiteral("PALAVEX_LISTS_CHILD_SOURCE"), sourcePath(name)},
-         {QStringLiteral("PALAVEX_LISTS_CHILD_OUTPUT"), outputPath(name)}},
-        [limitBytes] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-}
-
-bool ListJobs::convertAsChild()
-{
-    const QByteArray settingsFile = qgetenv("PALAVEX_LISTS_CHILD_SETTINGS");
-    if (settingsFile.isEmpty())
-        return false;
-    QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
-    stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_LISTS_CHILD_GROUP")));
-    auto job = model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_LISTS_CHILD_SOURCE")),
-                            QString::fromLocal8Bit(qgetenv("PALAVEX_LISTS_CHILD_OUTPUT")), false);
-    processJob(job, &stored);
-    std::printf("status %d message [%s]\n", int(job->status()),
-                job->message().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
+    expectOutputFolder({});
 }
 
 DefaultLocale::DefaultLocale(const QLocale& locale)

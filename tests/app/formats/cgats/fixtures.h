@@ -2,13 +2,11 @@
 
 // What the tests of the two measurement-list converters share: the texts of
 // CGATS/IT8 and CSV lists written by hand from rows of cells, outputs read
-// back, and a test fixture that runs lists as jobs through processJob (in
-// the test's process, or in a child process under a lowered file-size
-// limit).
+// back, the converters' test frame for lists, the default locale changed
+// for a while, and output profiles of spaces the built-in ones lack.
 
+#include "convertertest.h"
 #include "support.h"
-
-#include "convert/jobmodel.h"
 
 #include "engine.h"
 
@@ -17,12 +15,10 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace listtest {
@@ -56,37 +52,17 @@ struct CgatsOutput {
 };
 CgatsOutput readCgatsOutput(const QString& path);
 
-// The jobs of a list test: sources in in/, outputs in out/, settings with
-// the factory defaults and the profile folders in the test's folder.
-class ListJobs : public ::testing::Test {
+// The jobs of a list test (convertertest.h): sources named with their
+// extension in in/, outputs in out/.
+class ListJobs : public apptest::ConverterTest {
 protected:
-    void SetUp() override;
+    ListJobs() : ConverterTest(QString(), QStringLiteral("list")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const { return path(QStringLiteral("in/") + name); }
-    QString outputPath(const QString& name) const { return path(QStringLiteral("out/") + name); }
-    void set(const char* key, const QVariant& value);
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QString& name, const QByteArray& source);
     // The job's message, for a failed expectation.
     static std::string messageOf(const std::shared_ptr<TransformJobState>& job);
     // Converts the source and expects the job failed with message, leaving
     // nothing in the output folder.
     void expectFailed(const QString& name, const QByteArray& source, const QString& message);
-
-    // Converts the source name in a child process of the test program with
-    // these settings, under a file-size limit of limitBytes (its signal
-    // ignored, so that a write past it fails); the child prints the job's
-    // status and message. In the child, convertAsChild runs the job and
-    // returns true; in the parent it returns false.
-    apptest::ChildRun convertInChild(const QString& name, long limitBytes);
-    bool convertAsChild();
-
-    QTemporaryDir dir;
-    apptest::TempSettings settings;
-    TransformJobStateModel model;
-    apptest::WorkerStateGuard guard;
 };
 
 // Makes the default locale locale while it lives (QLocale::setDefault), and

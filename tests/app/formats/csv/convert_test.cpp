@@ -1,11 +1,9 @@
 // The CSV list converter run as a job: processJob with its settings in a
 // temporary file, lists written as texts, outputs read back as text and
 // with the converter's own reader.
-#include "colorsupport.h"
 #include "formats/cgats/fixtures.h"
 #include "support.h"
 
-#include "convert/hold.h"
 #include "convert/worker.h"
 #include "formats/csv/convert.h"
 #include "formats/csv/reader.h"
@@ -14,10 +12,7 @@
 
 #include "engine.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -44,7 +39,7 @@ protected:
     // its line ends as "\n".
     QByteArray convertList(const QByteArray& text)
     {
-        auto job = convert(kName, text);
+        auto job = convert(text, kName);
         EXPECT_EQ(job->status(), JobStatus::Done) << messageOf(job);
         EXPECT_EQ(job->formatId(), int(FileFormat::Csv));
         QByteArray out = readFile(outputPath(kName));
