@@ -5,6 +5,7 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/tiff/convert.h"
 
 #include <iterator>
 
@@ -19,7 +20,7 @@ namespace {
 ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
-    nullptr,           // Tiff
+    convertTiff,       // Tiff
     nullptr,           // Png
     nullptr,           // OpenExr
     nullptr,           // Pdf
