@@ -88,7 +88,8 @@ Failure libraryFailure(const TiffConversion& c, const QString& destination)
 
 // The output's pixel layout: the settings' depth, TIFF's signed Lab for
 // integer Lab, and contiguous samples where planes cannot be written (the
-// row codecs stop at the second plane, the Lab packers know no planes).
+// row codecs stop at the second plane, the signed Lab packers know no
+// planes, and Lab is written contiguous at every depth).
 uint32_t tiffOutputFormat(ProfileHandle* output, uint32_t inputFormat, int bits,
                           uint16_t compression)
 {
@@ -97,7 +98,8 @@ uint32_t tiffOutputFormat(ProfileHandle* output, uint32_t inputFormat, int bits,
         return 0;
     if (FormatColorSpace(format) == PixelSpace::Lab && !IsFloatFormat(format))
         format |= PixelFormat::SignedLab;
-    if (tiffRowCompression(compression) || (format & PixelFormat::SignedLab))
+    const uint32_t space = FormatColorSpace(format);
+    if (tiffRowCompression(compression) || space == PixelSpace::Lab || space == PixelSpace::LabV2)
         format &= ~PixelFormat::Planar;
     return format;
 }

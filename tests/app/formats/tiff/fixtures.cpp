@@ -39,9 +39,9 @@ std::vector<uint8_t> rowOf(const TiffPage& page, const std::vector<uint8_t>& pix
 {
     const size_t sample = sampleBytes(page);
     const size_t pixel = pixelBytes(page);
-    const uint8_t* row = pixels.data() + size_t(y) * page.width * pixel;
+    const uint8_t* row = pixels.data() + size_t(y) * rowBytes(page);
     if (planesOf(page) == 1)
-        return std::vector<uint8_t>(row, row + size_t(page.width) * pixel);
+        return std::vector<uint8_t>(row, row + rowBytes(page));
     std::vector<uint8_t> out(size_t(page.width) * sample);
     for (uint32_t x = 0; x < page.width; ++x)
         std::memcpy(out.data() + x * sample, row + x * pixel + plane * sample, sample);
@@ -256,6 +256,11 @@ size_t pixelBytes(const TiffPage& page)
     return sampleBytes(page) * page.samples;
 }
 
+size_t rowBytes(const TiffPage& page)
+{
+    return (size_t(page.width) * page.samples * page.bits + 7) / 8;
+}
+
 std::vector<uint8_t> patternPixels(const TiffPage& page)
 {
     const size_t count = size_t(page.width) * page.height * page.samples;
@@ -293,7 +298,7 @@ bool writeTiff(const QString& path, const std::vector<TiffPage>& pages, bool big
         return failed(error, "the file could not be created");
     for (const TiffPage& page : pages) {
         const std::vector<uint8_t> pixels = page.pixels.empty() ? patternPixels(page) : page.pixels;
-        if (pixels.size() != size_t(page.width) * page.height * pixelBytes(page))
+        if (pixels.size() != size_t(page.height) * rowBytes(page))
             return failed(error, "the pixels do not fill the page");
         if (!setFields(tiff.get(), page, error) || !writePixels(tiff.get(), page, pixels, error))
             return false;

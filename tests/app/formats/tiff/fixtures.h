@@ -55,9 +55,11 @@ struct TiffPage {
     std::vector<uint8_t> pixels;  // empty: patternPixels(page)
 };
 
-// Bytes per sample, and per pixel (all samples).
+// Bytes per sample, per pixel (all samples) and per contiguous row (also
+// for samples of fewer than 8 bits).
 size_t sampleBytes(const TiffPage& page);
 size_t pixelBytes(const TiffPage& page);
+size_t rowBytes(const TiffPage& page);
 
 // A pattern that differs between neighbours, channels and rows: integer
 // samples cover their whole range, floats 0..1.
