@@ -84,6 +84,18 @@ bool waitUntil(Done done, int timeoutMs = 30000);
 // The test program restarted as a child process for the reset marker test.
 int runResetMarkerChild(int argc, char** argv);
 
+// A job converted where no file may grow past a size, as on a full disk: the
+// child process is this test program running the calling test alone, with
+// its files limited to fileSizeLimit bytes and SIGXFSZ ignored, so a write
+// past the limit fails. The calling test begins with
+//     if (convertsAsLimitedChild()) return;
+// which, in the child, converts the job with processJob and prints its
+// outcome. The parent gets "status <JobStatus> message [<message>]", or the
+// child's failure. settings must be synced first.
+QString convertInLimitedChild(const TempSettings& settings, const QString& source,
+                              const QString& destination, qint64 fileSizeLimit);
+bool convertsAsLimitedChild();
+
 }  // namespace apptest
 
 #include <QCoreApplication>

@@ -16,16 +16,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -707,21 +703,8 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    const QByteArray childSettings = qgetenv("PALAVEX_JPEG_WRITE_CHILD");
-    if (!childSettings.isEmpty()) {
-        // The child: one conversion under the limit, its message on stdout.
-        QSettings stored(QString::fromLocal8Bit(childSettings), QSettings::IniFormat);
-        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_GROUP")));
-        auto job =
-            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_SOURCE")),
-                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_WRITE_OUTPUT")), false);
-        processJob(job, &stored);
-        std::printf("status %d message [%s]\n", int(job->status()),
-                    job->message().toUtf8().constData());
-        std::fflush(stdout);
+    if (convertsAsLimitedChild())
         return;
-    }
-
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
     recipe.width = recipe.height = 256;
@@ -736,34 +719,12 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(outputPath(QStringLiteral("noise")), older);
     settings.get()->sync();
 
-    // The child is this test program running this test alone.
-    const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_CHILD"), settings.fileName());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_GROUP"), settings.workspace());
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_SOURCE"),
-                       sourcePath(QStringLiteral("noise")));
-    environment.insert(QStringLiteral("PALAVEX_JPEG_WRITE_OUTPUT"),
-                       outputPath(QStringLiteral("noise")));
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20000, 20000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray report = child.readAllStandardOutput();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0)
-        << report.toStdString() << child.readAllStandardError().toStdString();
+    const QString report = convertInLimitedChild(settings, sourcePath(QStringLiteral("noise")),
+                                                 outputPath(QStringLiteral("noise")), 20000);
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(QString::fromUtf8(report).contains(expected)) << report.toStdString();
+    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});
