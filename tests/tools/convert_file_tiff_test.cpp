@@ -59,10 +59,9 @@ protected:
         write(QStringLiteral("big.tif"), {rgb}, true);
         write(QStringLiteral("cmyk.tif"), {cmyk});
         // Its strip lies past the end of the file.
-        std::vector<RawEntry> entries = rawGrayEntries(8, 4, {TIFFTAG_STRIPOFFSETS});
-        entries.insert(entries.begin() + 5, rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20}));
         writeBytes(sources + QStringLiteral("/damaged.tif"),
-                   rawTiff({entries}, QByteArray(32, '\x10')));
+                   rawTiff({rawGrayEntriesWith(8, 4, {rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20})})},
+                           QByteArray(32, '\x10')));
     }
 
     void write(const QString& name, const std::vector<TiffPage>& pages, bool big = false)

@@ -80,6 +80,63 @@ bool readStrip(TIFF* input, const StripLayout& layout, uint32_t strip, uint32_t 
     return true;
 }
 
+// Strips or tiles: piece i of each plane of the source is read, converted,
+// and written as piece i of each plane of the output.
+struct Pieces {
+    tmsize_t (*read)(TIFF*, uint32_t, void*, tmsize_t);
+    tmsize_t (*write)(TIFF*, uint32_t, void*, tmsize_t);
+    uint32_t count = 0;      // per plane
+    uint32_t width = 0;      // pixels of a line
+    uint32_t lines = 0;      // of a piece
+    uint64_t allLines = 0;   // of the pieces of a plane together: the last may be shorter
+    tmsize_t inputBytes = 0;  // of a piece of one plane
+    tmsize_t outputBytes = 0;
+    tmsize_t inputLine = 0;
+    tmsize_t outputLine = 0;
+};
+
+TiffPixelResult convertPieces(Transform* transform, TIFF* input, TIFF* output,
+                              uint32_t inputPlanes, uint32_t outputPlanes, const Pieces& pieces,
+                              TransformJobState* job)
+{
+    if (pieces.inputLine <= 0 || pieces.outputLine <= 0)
+        return TiffPixelResult::Failed;
+    Buffer in, out;
+    if (const TiffPixelResult r = allocate(&in, inputPlanes, pieces.inputBytes);
+        r != TiffPixelResult::Done)
+        return r;
+    if (const TiffPixelResult r = allocate(&out, outputPlanes, pieces.outputBytes);
+        r != TiffPixelResult::Done)
+        return r;
+    // Within the limit, a piece's lines and sizes are 32-bit numbers.
+    if (pieces.lines > uint64_t(pieces.inputBytes / pieces.inputLine) ||
+        pieces.lines > uint64_t(pieces.outputBytes / pieces.outputLine))
+        return TiffPixelResult::Failed;
+
+    Progress progress{job};
+    for (uint32_t i = 0; i < pieces.count; ++i) {
+        const uint32_t lines =
+            uint32_t(std::min<uint64_t>(pieces.lines, pieces.allLines - uint64_t(i) * pieces.lines));
+        for (uint32_t p = 0; p < inputPlanes; ++p) {
+            if (pieces.read(input, i + p * pieces.count,
+                            in.data + size_t(p) * size_t(pieces.inputBytes), pieces.inputBytes) < 0)
+                return TiffPixelResult::Failed;
+        }
+        ApplyTransformStrided(transform, in.data, out.data, pieces.width, lines,
+                              uint32_t(pieces.inputLine), uint32_t(pieces.outputLine),
+                              uint32_t(pieces.inputBytes), uint32_t(pieces.outputBytes));
+        progress.report(i, pieces.count);
+        // A last strip has only its own rows.
+        const tmsize_t bytes = tmsize_t(lines) * pieces.outputLine;
+        for (uint32_t p = 0; p < outputPlanes; ++p) {
+            if (pieces.write(output, i + p * pieces.count,
+                             out.data + size_t(p) * size_t(pieces.outputBytes), bytes) < 0)
+                return TiffPixelResult::Failed;
+        }
+    }
+    return TiffPixelResult::Done;
+}
+
 }  // namespace
 
 TiffPixelResult convertTiffStrips(cms::Transform* transform, TIFF* input, TIFF* output,
@@ -90,37 +147,16 @@ TiffPixelResult convertTiffStrips(cms::Transform* transform, TIFF* input, TIFF* 
     if (!stripLayout(input, inputPlanes, &layout) ||
         uint64_t(TIFFNumberOfStrips(output)) != uint64_t(layout.strips) * outputPlanes)
         return TiffPixelResult::Failed;
-    const tmsize_t outputStrip = TIFFStripSize(output);
-    const tmsize_t outputLine = TIFFScanlineSize(output);
-    if (outputLine <= 0 || layout.rows > uint64_t(outputStrip / outputLine))
-        return TiffPixelResult::Failed;
-    Buffer in, out;
-    if (const TiffPixelResult r = allocate(&in, inputPlanes, layout.inputStrip);
-        r != TiffPixelResult::Done)
-        return r;
-    if (const TiffPixelResult r = allocate(&out, outputPlanes, outputStrip);
-        r != TiffPixelResult::Done)
-        return r;
-
-    Progress progress{job};
-    for (uint32_t i = 0; i < layout.strips; ++i) {
-        const uint32_t rows =
-            std::min<uint32_t>(layout.rows, layout.height - i * layout.rows);
-        if (!readStrip(input, layout, i, inputPlanes, in.data))
-            return TiffPixelResult::Failed;
-        ApplyTransformStrided(transform, in.data, out.data, layout.width, rows,
-                              uint32_t(layout.inputLine), uint32_t(outputLine),
-                              uint32_t(layout.inputStrip), uint32_t(outputStrip));
-        progress.report(i, layout.strips);
-        // The last strip has only its own rows.
-        const tmsize_t bytes = tmsize_t(rows) * outputLine;
-        for (uint32_t p = 0; p < outputPlanes; ++p) {
-            if (TIFFWriteEncodedStrip(output, i + p * layout.strips,
-                                      out.data + size_t(p) * size_t(outputStrip), bytes) < 0)
-                return TiffPixelResult::Failed;
-        }
-    }
-    return TiffPixelResult::Done;
+    Pieces strips{TIFFReadEncodedStrip, TIFFWriteEncodedStrip};
+    strips.count = layout.strips;
+    strips.width = layout.width;
+    strips.lines = layout.rows;
+    strips.allLines = layout.height;
+    strips.inputBytes = layout.inputStrip;
+    strips.outputBytes = TIFFStripSize(output);
+    strips.inputLine = layout.inputLine;
+    strips.outputLine = TIFFScanlineSize(output);
+    return convertPieces(transform, input, output, inputPlanes, outputPlanes, strips, job);
 }
 
 TiffPixelResult convertTiffTiles(cms::Transform* transform, TIFF* input, TIFF* output,
@@ -136,46 +172,22 @@ TiffPixelResult convertTiffTiles(cms::Transform* transform, TIFF* input, TIFF* o
     const uint32_t tiles = TIFFNumberOfTiles(input);
     if (tiles == 0 || tiles % inputPlanes != 0)
         return TiffPixelResult::Failed;
-    const uint32_t perPlane = tiles / inputPlanes;
-    if (uint64_t(TIFFNumberOfTiles(output)) != uint64_t(perPlane) * outputPlanes)
+    Pieces pieces{TIFFReadEncodedTile, TIFFWriteEncodedTile};
+    pieces.count = tiles / inputPlanes;
+    if (uint64_t(TIFFNumberOfTiles(output)) != uint64_t(pieces.count) * outputPlanes)
         return TiffPixelResult::Failed;
-
-    const tmsize_t inputTile = TIFFTileSize(input);
-    const tmsize_t outputTile = TIFFTileSize(output);
-    const tmsize_t inputLine = TIFFTileRowSize(input);
-    const tmsize_t outputLine = TIFFTileRowSize(output);
-    if (inputLine <= 0 || outputLine <= 0)
-        return TiffPixelResult::Failed;
-    Buffer in, out;
-    if (const TiffPixelResult r = allocate(&in, inputPlanes, inputTile);
-        r != TiffPixelResult::Done)
-        return r;
-    if (const TiffPixelResult r = allocate(&out, outputPlanes, outputTile);
-        r != TiffPixelResult::Done)
-        return r;
-    // Within the limit, the rows of a tile are a 32-bit count.
+    // Every tile whole, edge tiles too: TileLength x TileDepth lines.
     const uint64_t lines = uint64_t(length) * depth;
-    if (lines > uint64_t(inputTile / inputLine) || lines > uint64_t(outputTile / outputLine))
-        return TiffPixelResult::Failed;
-
-    Progress progress{job};
-    for (uint32_t i = 0; i < perPlane; ++i) {
-        for (uint32_t p = 0; p < inputPlanes; ++p) {
-            if (TIFFReadEncodedTile(input, i + p * perPlane,
-                                    in.data + size_t(p) * size_t(inputTile), inputTile) < 0)
-                return TiffPixelResult::Failed;
-        }
-        ApplyTransformStrided(transform, in.data, out.data, width, uint32_t(lines),
-                              uint32_t(inputLine), uint32_t(outputLine), uint32_t(inputTile),
-                              uint32_t(outputTile));
-        progress.report(i, perPlane);
-        for (uint32_t p = 0; p < outputPlanes; ++p) {
-            if (TIFFWriteEncodedTile(output, i + p * perPlane,
-                                     out.data + size_t(p) * size_t(outputTile), outputTile) < 0)
-                return TiffPixelResult::Failed;
-        }
-    }
-    return TiffPixelResult::Done;
+    if (lines > UINT32_MAX)
+        return TiffPixelResult::TooLarge;
+    pieces.width = width;
+    pieces.lines = uint32_t(lines);
+    pieces.allLines = lines * pieces.count;
+    pieces.inputBytes = TIFFTileSize(input);
+    pieces.outputBytes = TIFFTileSize(output);
+    pieces.inputLine = TIFFTileRowSize(input);
+    pieces.outputLine = TIFFTileRowSize(output);
+    return convertPieces(transform, input, output, inputPlanes, outputPlanes, pieces, job);
 }
 
 TiffPixelResult convertTiffScanlines(cms::Transform* transform, TIFF* input, TIFF* output,

@@ -14,19 +14,6 @@ namespace {
 
 using TiffDamaged = TiffConvertTest;
 
-// The entries of rawGrayEntries with some replaced.
-std::vector<RawEntry> grayWith(uint32_t width, uint32_t height, std::vector<RawEntry> changes)
-{
-    std::vector<uint16_t> tags;
-    for (const RawEntry& e : changes)
-        tags.push_back(e.tag);
-    std::vector<RawEntry> entries = rawGrayEntries(width, height, tags);
-    entries.insert(entries.end(), changes.begin(), changes.end());
-    std::sort(entries.begin(), entries.end(),
-              [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
-    return entries;
-}
-
 QByteArray grayPixels(uint32_t width, uint32_t height)
 {
     QByteArray pixels(int(width * height), '\0');
@@ -48,20 +35,20 @@ std::vector<Damage> damagedFiles()
     const QByteArray pixels = grayPixels(8, 4);
     std::vector<Damage> cases;
     cases.push_back({"strips outside the file",
-                     rawTiff({grayWith(8, 4, {rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20})})}, pixels),
+                     rawTiff({rawGrayEntriesWith(8, 4, {rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20})})}, pixels),
                      JobError::Custom, false});
     cases.push_back({"zero byte counts, LZW",
-                     rawTiff({grayWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_LZW}),
+                     rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_LZW}),
                                               rawLongs(TIFFTAG_STRIPBYTECOUNTS, {0})})},
                              pixels),
                      JobError::Custom, false});
     cases.push_back({"SamplesPerPixel 65535",
-                     rawTiff({grayWith(8, 4, {rawShorts(TIFFTAG_SAMPLESPERPIXEL, {65535}),
+                     rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_SAMPLESPERPIXEL, {65535}),
                                               rawShorts(TIFFTAG_PHOTOMETRIC, {PHOTOMETRIC_RGB})})},
                              pixels),
                      JobError::UnsupportedVariant, true});
     cases.push_back({"ExtraSamples 20",
-                     rawTiff({grayWith(8, 4, {rawShorts(TIFFTAG_SAMPLESPERPIXEL, {21}),
+                     rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_SAMPLESPERPIXEL, {21}),
                                               rawShorts(TIFFTAG_EXTRASAMPLES,
                                                         std::vector<uint16_t>(20, 2))})},
                              pixels),
@@ -75,20 +62,20 @@ std::vector<Damage> damagedFiles()
                      rawTiff({rawGrayEntries(8, 4), rawGrayEntries(8, 4)}, pixels, true),
                      JobError::FileCorrupted, true});
     cases.push_back({"tiles of 2^31 pixels",
-                     rawTiff({grayWith(16, 16, {rawLongs(TIFFTAG_TILEWIDTH, {65536}),
+                     rawTiff({rawGrayEntriesWith(16, 16, {rawLongs(TIFFTAG_TILEWIDTH, {65536}),
                                                 rawLongs(TIFFTAG_TILELENGTH, {32768}),
                                                 rawLongs(TIFFTAG_TILEOFFSETS, {8}),
                                                 rawLongs(TIFFTAG_TILEBYTECOUNTS, {256})})},
                              pixels),
                      JobError::UnsupportedVariant, true});
     cases.push_back({"an image of 10^10 pixels",
-                     rawTiff({grayWith(100000, 100000, {})}, pixels), JobError::UnsupportedVariant,
+                     rawTiff({rawGrayEntriesWith(100000, 100000, {})}, pixels), JobError::UnsupportedVariant,
                      true});
     cases.push_back({"no Photometric",
                      rawTiff({rawGrayEntries(8, 4, {TIFFTAG_PHOTOMETRIC})}, pixels),
                      JobError::UnsupportedVariant, true});
     cases.push_back({"LZW data that is none",
-                     rawTiff({grayWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_LZW})})},
+                     rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_LZW})})},
                              pixels),
                      JobError::Custom, false});
     cases.push_back({"a directory of no entries", QByteArray("II*\0\x08\0\0\0", 8) +
@@ -136,7 +123,7 @@ TEST_F(TiffDamaged, CodecsThatCannotWriteFailWithTheLibrarysText)
 {
     const QByteArray pixels = grayPixels(8, 4);
     auto coded = [&](uint16_t compression) {
-        return rawTiff({grayWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {compression})})}, pixels);
+        return rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {compression})})}, pixels);
     };
     struct Case {
         const char* what;

@@ -191,20 +191,11 @@ TEST_F(TiffFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
 TEST_F(TiffFailures, ConcurrentJobsKeepTheirOwnMessages)
 {
     const QByteArray pixels(64, '\x33');
-    auto gray = [](std::vector<RawEntry> changes) {
-        std::vector<uint16_t> tags;
-        for (const RawEntry& e : changes)
-            tags.push_back(e.tag);
-        std::vector<RawEntry> entries = rawGrayEntries(8, 8, tags);
-        entries.insert(entries.end(), changes.begin(), changes.end());
-        std::sort(entries.begin(), entries.end(),
-                  [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
-        return entries;
-    };
     const QByteArray outside =
-        rawTiff({gray({rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20})})}, pixels);
+        rawTiff({rawGrayEntriesWith(8, 8, {rawLongs(TIFFTAG_STRIPOFFSETS, {1u << 20})})}, pixels);
     const QByteArray thunder =
-        rawTiff({gray({rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_THUNDERSCAN})})}, pixels);
+        rawTiff({rawGrayEntriesWith(8, 8, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_THUNDERSCAN})})},
+                pixels);
     const QByteArray good = rawTiff({rawGrayEntries(8, 8)}, pixels);
 
     QThreadPool pool;

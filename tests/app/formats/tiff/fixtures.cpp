@@ -414,4 +414,17 @@ std::vector<RawEntry> rawGrayEntries(uint32_t width, uint32_t height,
     return entries;
 }
 
+std::vector<RawEntry> rawGrayEntriesWith(uint32_t width, uint32_t height,
+                                         const std::vector<RawEntry>& changes)
+{
+    std::vector<uint16_t> tags;
+    for (const RawEntry& e : changes)
+        tags.push_back(e.tag);
+    std::vector<RawEntry> entries = rawGrayEntries(width, height, tags);
+    entries.insert(entries.end(), changes.begin(), changes.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const RawEntry& a, const RawEntry& b) { return a.tag < b.tag; });
+    return entries;
+}
+
 }  // namespace tifftest

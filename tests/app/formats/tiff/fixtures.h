@@ -134,5 +134,9 @@ QByteArray rawTiff(const std::vector<std::vector<RawEntry>>& directories, const 
 // tags are in `leaveOut`.
 std::vector<RawEntry> rawGrayEntries(uint32_t width, uint32_t height,
                                      const std::vector<uint16_t>& leaveOut = {});
+// The same entries with those of the changes' tags replaced or added, in
+// tag order.
+std::vector<RawEntry> rawGrayEntriesWith(uint32_t width, uint32_t height,
+                                         const std::vector<RawEntry>& changes);
 
 }  // namespace tifftest
