@@ -145,6 +145,25 @@ TEST_F(TiffConvert, LayoutsAreKept)
     }
 }
 
+// The last strip of an image holds only its own rows: nothing of the
+// buffer beyond them reaches the file.
+TEST_F(TiffConvert, TheLastStripHoldsOnlyItsRows)
+{
+    TiffPage page = rgbPage(8);  // 23 rows in strips of 5: 3 rows last
+    page.rowsPerStrip = 5;
+    auto job = convert({page});
+    ASSERT_EQ(job->status(), JobStatus::Done) << messageOf(*job);
+    TIFF* tiff = TIFFOpen(QFile::encodeName(outputPath(QStringLiteral("image"))).constData(), "rm");
+    ASSERT_NE(tiff, nullptr);
+    const uint64_t* counts = nullptr;
+    ASSERT_TRUE(TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts));
+    ASSERT_EQ(TIFFNumberOfStrips(tiff), 5u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(counts[i], 5u * 40 * 3);
+    EXPECT_EQ(counts[4], 3u * 40 * 3);
+    TIFFClose(tiff);
+}
+
 TEST_F(TiffConvert, EveryPageIsConvertedInOrder)
 {
     std::vector<TiffPage> pages(3, rgbPage(8));

@@ -6,7 +6,12 @@
 #include "convert/queue.h"
 #include "convert/worker.h"
 #include "formats/tiff/convert.h"
+#include "formats/tiff/file.h"
+#include "formats/tiff/pixels.h"
+#include "formats/tiff/setup.h"
+#include "formats/tiff/tags.h"
 #include "settings/settings.h"
+#include "color/profiles.h"
 
 #include "engine.h"
 
@@ -16,6 +21,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace tifftest {
 namespace {
@@ -184,6 +191,46 @@ TEST_F(TiffFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
     EXPECT_EQ(apptest::readFile(outputPath(QStringLiteral("big"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("big.tif")});
+}
+
+// A classic TIFF ends at 4 GiB. The output's file is made to end there
+// (sparse, so nothing is written), and the strips that would follow are
+// refused by the library: its message is the failure's.
+TEST_F(TiffFailures, ClassicOutputPastFourGibFailsWithTheLibrarysText)
+{
+    TiffPage page;
+    std::string error;
+    apptest::writeFile(sourcePath(QStringLiteral("small")), QByteArray());
+    ASSERT_TRUE(writeTiff(sourcePath(QStringLiteral("small")), {page}, false, &error)) << error;
+    TIFF* input = openTiff(sourcePath(QStringLiteral("small")), "r");
+    ASSERT_NE(input, nullptr);
+    const QString target = path(QStringLiteral("huge.tif"));
+    apptest::writeFile(target, QByteArray());
+    TiffOutputFile file;
+    TIFF* output = openTiffOutput(target, false, &file);
+    ASSERT_NE(output, nullptr);
+    const uint32_t format = tiffPixelType(input);
+    bool isFloat = false;
+    uint16_t compression = 0;
+    ASSERT_TRUE(tiffWriteFormatTags(output, format, &isFloat));
+    ASSERT_TRUE(tiffCopyTags(settings.get(), input, output, isFloat, -2, &compression));
+    if (::ftruncate(file.fd, off_t(1) << 32) != 0)
+        GTEST_SKIP() << "no sparse file of 4 GiB here";
+
+    apptest::ProfilePtr srgb(openProfile(QStringLiteral("*srgb")));
+    apptest::TransformPtr copy(NewTwoProfileTransform(srgb.get(), format, srgb.get(), format,
+                                                      RenderingIntent::Perceptual, 0));
+    clearTiffError();
+    EXPECT_EQ(convertTiffStrips(copy.get(), input, output, 1, 1, nullptr),
+              TiffPixelResult::Failed);
+    EXPECT_TRUE(tiffErrorRaised);
+    EXPECT_TRUE(std::string(tiffErrorText).find("Maximum TIFF file size exceeded") !=
+                std::string::npos)
+        << tiffErrorText;
+    EXPECT_FALSE(file.failed);  // the library refused; the file took every write
+    TIFFClose(input);
+    TIFFClose(output);
+    QFile::remove(target);
 }
 
 // Jobs on the pool at the same time: each failed one carries the library's
