@@ -285,6 +285,16 @@ void FreeCurveSetData(PipelineStage* stage);
 void* CopyMatrixData(const PipelineStage* stage);
 void FreeMatrixData(PipelineStage* stage);
 
+// SolvePipelineInput, except that a Newton step that leaves the error no
+// smaller is not the end: half of it is tried from the best point, up to
+// `halvings` times, before the search stops (every point tried counts as an
+// iteration). `unhalved` (when given) receives the inputs at which a search
+// without halvings stops: SolvePipelineInput's result. With 0 halvings it
+// is SolvePipelineInput; with more, result ends no farther from the target.
+bool SolvePipelineInputHalving(const float target[], float result[], const float hint[],
+                               const ColorPipeline* pipeline, uint32_t halvings,
+                               float unhalved[]);
+
 // The largest value of the ICC 1.15 fixed-point XYZ encoding (65535/32768):
 // "unit" XYZ is XYZ divided by it.
 constexpr double MaxEncodableXyz = 1.999969482421875;

@@ -14,12 +14,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,8 +32,12 @@
 #else
 #include <unistd.h>
 #endif
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,21 +59,28 @@ void fail(const QString& text)
     say(stderr, QStringLiteral("convert_file: %1\n").arg(text));
 }
 
+// The runner's temporary folder holds the scratch file of the factory
+// defaults and, without --settings, the settings file.
+const QString kScratchName = QStringLiteral("defaults.ini");
+const QString kFreshSettingsName = QStringLiteral("settings.ini");
+
 // The type of each key as the factory defaults write it, taken from the
-// defaults themselves (written into a scratch file), so that an override is
-// stored exactly as the program would store the key. The few keys the
-// defaults leave alone are typed by how the converters read them.
-QHash<QString, QMetaType::Type> keyTypes()
+// defaults themselves (written into a scratch file in folder), so that an
+// override is stored exactly as the program would store the key. The few keys
+// the defaults leave alone are typed by how the converters read them.
+QHash<QString, QMetaType::Type> keyTypes(const QTemporaryDir& folder)
 {
     QHash<QString, QMetaType::Type> types;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return types;
-    QSettings defaults(scratch.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-    resetToDefaults(&defaults, QString());
-    // Read back before anything is flushed: the cache keeps the written types.
-    for (const QString& key : defaults.allKeys())
-        types.insert(key, static_cast<QMetaType::Type>(defaults.value(key).typeId()));
+    const QString scratch = folder.filePath(kScratchName);
+    {
+        QSettings defaults(scratch, QSettings::IniFormat);
+        resetToDefaults(&defaults, QString());
+        // Read back before anything is flushed: the cache keeps the written
+        // types.
+        for (const QString& key : defaults.allKeys())
+            types.insert(key, static_cast<QMetaType::Type>(defaults.value(key).typeId()));
+    }
+    QFile::remove(scratch);
     types.insert(QStringLiteral("intent_cmyk/on"), QMetaType::Bool);
     types.insert(QStringLiteral("jpeg/recompress"), QMetaType::Bool);
     types.insert(QStringLiteral("language"), QMetaType::Int);
@@ -127,6 +140,39 @@ std::optional<Override> parseOverride(const QString& text,
     }
 }
 
+// The two keys the program reads the output profile from: "icc/output_prf"
+// names a file inside the folder "icc/output_dir" (or a built-in profile), so
+// a profile given by its path sets both.
+std::optional<std::vector<Override>> outputProfileOverrides(const QString& path,
+                                                            const std::vector<Override>& others,
+                                                            QString* error)
+{
+    const QString dirKey = QStringLiteral("icc/output_dir");
+    const QString nameKey = QStringLiteral("icc/output_prf");
+    for (const Override& o : others) {
+        if (o.key == dirKey || o.key == nameKey) {
+            *error = QStringLiteral("--output-profile sets '%1' itself: give one or the other")
+                         .arg(o.key);
+            return std::nullopt;
+        }
+    }
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        *error = QStringLiteral("--output-profile: '%1' is no file").arg(path);
+        return std::nullopt;
+    }
+    // The program reads a name that begins with '*' as one of its built-in
+    // profiles, never as a file.
+    if (file.fileName().startsWith(QLatin1Char('*'))) {
+        *error = QStringLiteral("--output-profile: the name of '%1' begins with '*', which names "
+                                "a built-in profile; rename the file")
+                     .arg(path);
+        return std::nullopt;
+    }
+    return std::vector<Override>{{dirKey, QDir::fromNativeSeparators(file.absolutePath())},
+                                 {nameKey, file.fileName()}};
+}
+
 QString statusName(JobStatus status)
 {
     switch (status) {
@@ -159,6 +205,31 @@ QString formatName(int format)
     return QString::number(format);
 }
 
+// A name or message as it is printed in a line: a tab or a line end in a
+// file name would split a job's line into more fields or lines, and other
+// control characters would reach the terminal. The backslash is escaped too,
+// so that every escape reads back to one character.
+QString escapeField(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': escaped += QLatin1String("\\\\"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                escaped += c;
+            break;
+        }
+    }
+    return escaped;
+}
+
 // The progress line is redrawn in place on a terminal and written as lines
 // of its own elsewhere (a log, a test).
 class Reporter {
@@ -189,8 +260,9 @@ public:
 
     void job(const TransformJobState& job)
     {
-        line(QStringList{statusName(job.status()), formatName(job.formatId()), job.source(),
-                         job.destination(), job.message()}
+        line(QStringList{statusName(job.status()), formatName(job.formatId()),
+                         escapeField(job.source()), escapeField(job.destination()),
+                         escapeField(job.message())}
                  .join(QLatin1Char('\t')));
     }
 
@@ -200,13 +272,197 @@ private:
     int lastPercent_ = -1;
 };
 
+// The files the runner's temporary folder may hold, and the folder last,
+// fixed before the handlers below are installed: a handler may only call
+// functions that are safe in a signal handler. Never freed, so that a signal
+// during the static destructors still finds it.
+const std::vector<QByteArray>* temporaryPaths = nullptr;
+
+extern "C" void removeTemporaryFolderAndEnd(int signal)
+{
+    for (const QByteArray& path : *temporaryPaths) {
+        if (::unlink(path.constData()) != 0)
+            ::rmdir(path.constData());
+    }
+    // The handler was reset to the default action on entry: the signal ends
+    // the process as it would have without the runner's handler.
+    ::raise(signal);
+}
+
+// The temporary folder goes when the runner is interrupted (Ctrl-C, a
+// terminal that closes, kill) or its output is closed early (`| head -1`),
+// as it does on a normal exit. A signal the runner was started with ignored
+// (nohup, a parent that ignores broken pipes) stays ignored.
+void removeTemporaryFolderOnSignals(const QTemporaryDir& folder)
+{
+    auto* paths = new std::vector<QByteArray>;
+    for (const QString& name : {kScratchName, kFreshSettingsName}) {
+        paths->push_back(QFile::encodeName(folder.filePath(name)));
+        paths->push_back(QFile::encodeName(folder.filePath(name + QStringLiteral(".lock"))));
+    }
+    paths->push_back(QFile::encodeName(folder.path()));
+    temporaryPaths = paths;
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryFolderAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+        struct sigaction inherited {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// A reset marker is meant for the running program, where it resets the
+// settings and ends the process at once (applyResetMarker). Here that would
+// take the marker from the program, reset settings that are thrown away or
+// not the program's, and end the batch with exit code 0, with the other
+// jobs unreported and the temporary folder left behind. Its job fails and
+// the marker stays where it is.
+bool refuseResetMarker(QSettings*, TransformJobState* job)
+{
+    return job->markFailed(JobError::Custom,
+                           QStringLiteral("A reset marker is for the running program: "
+                                          "convert_file leaves it as it is"));
+}
+
+// One job the runner was asked for: the source as given (absolute, '/'
+// form) and the output it would be written to.
+struct PlannedJob {
+    QString source;
+    QString destination;
+    bool refused = false;
+};
+
+// The file a path names, as device and inode after following links; none for
+// a path that names nothing.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+// A job whose output is another job's source would replace that source
+// before or while it is read (`convert_file x/a.jpg out/a.jpg out`): both are
+// refused before any job starts. Files are compared by device and inode, as
+// the worker's same-file rule does, so a linked folder or a hard link is
+// caught as well as the same path. A source that is its own output is left to
+// the worker, which fails that job without touching the file. Returns the
+// number of sources refused.
+int refuseOutputsOverSources(std::vector<PlannedJob>* jobs)
+{
+    using Identity = std::pair<quint64, quint64>;
+    std::map<Identity, std::vector<qsizetype>> sources;
+    for (qsizetype i = 0; i < qsizetype(jobs->size()); ++i) {
+        if (const std::optional<Identity> id = fileIdentity((*jobs)[size_t(i)].source))
+            sources[*id].push_back(i);
+    }
+    int refused = 0;
+    const auto refuse = [&refused](PlannedJob& job) {
+        refused += !job.refused;
+        job.refused = true;
+    };
+    for (PlannedJob& writer : *jobs) {
+        const std::optional<Identity> output = fileIdentity(writer.destination);
+        if (!output)
+            continue;
+        const auto found = sources.find(*output);
+        if (found == sources.end() || fileIdentity(writer.source) == output)
+            continue;
+        for (const qsizetype i : found->second) {
+            PlannedJob& other = (*jobs)[size_t(i)];
+            fail(QStringLiteral("%1 and %2 are not converted: the output of the first would "
+                                "replace the second")
+                     .arg(writer.source, other.source));
+            refuse(writer);
+            refuse(other);
+        }
+    }
+    return refused;
+}
+
+// True when bytes could be the text of a settings file: UTF-8 without
+// control characters other than tabs and line ends. The settings reader
+// takes many binary files without a complaint.
+bool isSettingsText(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F)
+            return false;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return !utf8.hasError();
+}
+
+// True when the settings reader parses path without a format error. The
+// error shows only once a key has been asked for, not right after opening.
+bool readsAsSettings(const QString& path)
+{
+    const QSettings probe(path, QSettings::IniFormat);
+    probe.allKeys();
+    return probe.status() == QSettings::NoError;
+}
+
+// Why path cannot be the settings file, or an empty text when it can. The
+// settings are saved through a temporary file renamed over the file the path
+// leads to, so whatever is there is replaced: only a path that names nothing
+// yet, or (after following links) a regular file that is empty or already
+// reads as settings, is taken. Nothing but a regular file is opened, so a
+// pipe cannot block the runner.
+QString settingsFileRefusal(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path name(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    const fs::file_type entry = fs::symlink_status(name, error).type();
+    if (entry == fs::file_type::not_found)
+        return QString();
+    const fs::file_type type = fs::status(name, error).type();
+    QString what;
+    switch (type) {
+    case fs::file_type::regular: break;
+    case fs::file_type::not_found: what = QStringLiteral("nothing"); break;
+    case fs::file_type::directory: what = QStringLiteral("a folder"); break;
+    case fs::file_type::fifo: what = QStringLiteral("a named pipe"); break;
+    case fs::file_type::socket: what = QStringLiteral("a socket"); break;
+    case fs::file_type::block:
+    case fs::file_type::character: what = QStringLiteral("a device"); break;
+    default: what = QStringLiteral("no regular file"); break;
+    }
+    if (!what.isEmpty()) {
+        what = (entry == fs::file_type::symlink ? QStringLiteral("is a link to ")
+                                                : QStringLiteral("is "))
+               + what;
+        if (error && type != fs::file_type::not_found)
+            what += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error.message().c_str()));
+    } else {
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (file.error() != QFileDevice::NoError)
+            what = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+        else if (!isSettingsText(bytes))
+            what = QStringLiteral("holds bytes that no settings file holds");
+        else if (!bytes.isEmpty() && !readsAsSettings(path))
+            what = QStringLiteral("does not read as a settings file");
+        else
+            return QString();
+    }
+    return QStringLiteral("--settings %1 %2: only a new file, an empty one or a settings file "
+                          "is taken, and it is left as it is")
+        .arg(path, what);
+}
+
 // The settings file: the given one, or a fresh one in a temporary folder.
 // The factory defaults are written when "settings_exist" is not true, as the
 // program does at start-up.
 std::unique_ptr<QSettings> openSettings(const QString& given, const QString& workspace,
                                         const QTemporaryDir& fresh)
 {
-    const QString path = given.isEmpty() ? fresh.filePath(QStringLiteral("settings.ini")) : given;
+    const QString path = given.isEmpty() ? fresh.filePath(kFreshSettingsName) : given;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (!workspace.isEmpty())
         settings->beginGroup(workspace);
@@ -228,15 +484,25 @@ int main(int argc, char** argv)
         "DESTINATION_FOLDER under the source's file name, on Qt's thread pool.\n"
         "\n"
         "Each job prints one line when it ends: its status, file type, source,\n"
-        "destination and message, separated by tabs. \"progress N%\" lines follow the\n"
-        "batch while it runs, and a summary line ends the output.\n"
+        "destination and message, separated by tabs. In these three and in the summary's\n"
+        "folder, a backslash is written as \\\\, a tab as \\t, a line feed as \\n, a carriage\n"
+        "return as \\r and any other control character as \\xHH, so each job is one line\n"
+        "of five fields.\n"
+        "\"progress N%\" lines follow the batch while it runs, and a summary line ends\n"
+        "the output.\n"
+        "A source whose output an earlier source already goes to is refused, and so are\n"
+        "both jobs when one's output would replace the other's source; refused sources\n"
+        "get no job line and count as failed. The program's reset marker is not applied:\n"
+        "its job fails and the marker stays where it is.\n"
         "Exit status: 0 when every job is Done, 1 when any is not, 2 on wrong use."));
     parser.addHelpOption();
     const QCommandLineOption settingsOption(
         QStringLiteral("settings"),
         QStringLiteral("The settings file (INI) to use. The factory defaults are written into it "
-                       "when its \"settings_exist\" is not true. Without it a fresh file with the "
-                       "factory defaults is used and removed at the end."),
+                       "when its \"settings_exist\" is not true. It must not exist yet, or be (after "
+                       "following links) an empty file or a settings file: anything else is refused "
+                       "and left as it is. Without it a fresh file with the factory defaults is "
+                       "used and removed at the end."),
         QStringLiteral("file"));
     const QCommandLineOption workspaceOption(
         {QStringLiteral("w"), QStringLiteral("workspace")},
@@ -249,11 +515,19 @@ int main(int argc, char** argv)
                        "whole number (or true, false) for a number key, the text itself otherwise (for example "
                        "icc/output_prf=*swop). May be given many times."),
         QStringLiteral("KEY=VALUE"));
+    const QCommandLineOption outputProfileOption(
+        QStringLiteral("output-profile"),
+        QStringLiteral("Converts to the ICC profile in FILE. Sets both keys the output profile is "
+                       "read from: \"icc/output_dir\" to the file's folder and \"icc/output_prf\" to "
+                       "its name (\"icc/output_prf\" alone is a file name inside \"icc/output_dir\" "
+                       "or a built-in profile such as *swop, never a path)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption callingThreadOption(
         QStringLiteral("calling-thread"),
         QStringLiteral("Converts the jobs one after another on the calling thread instead of on "
                        "Qt's thread pool."));
-    parser.addOptions({settingsOption, workspaceOption, setOption, callingThreadOption});
+    parser.addOptions(
+        {settingsOption, workspaceOption, setOption, outputProfileOption, callingThreadOption});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("Files to convert."),
                                  QStringLiteral("SOURCE..."));
     parser.addPositionalArgument(QStringLiteral("DESTINATION_FOLDER"),
@@ -273,8 +547,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    QTemporaryDir temporary;
+    if (!temporary.isValid()) {
+        fail(QStringLiteral("cannot make a temporary folder"));
+        return kExitFailed;
+    }
+    removeTemporaryFolderOnSignals(temporary);
+
     // Every override is checked before anything is written.
-    const QHash<QString, QMetaType::Type> types = keyTypes();
+    const QHash<QString, QMetaType::Type> types = keyTypes(temporary);
     std::vector<Override> overrides;
     for (const QString& text : parser.values(setOption)) {
         QString error;
@@ -285,14 +566,27 @@ int main(int argc, char** argv)
         }
         overrides.push_back(*o);
     }
-
-    QTemporaryDir fresh;
-    if (!parser.isSet(settingsOption) && !fresh.isValid()) {
-        fail(QStringLiteral("cannot make a temporary folder for the settings"));
-        return kExitFailed;
+    if (parser.isSet(outputProfileOption)) {
+        QString error;
+        const std::optional<std::vector<Override>> keys =
+            outputProfileOverrides(parser.value(outputProfileOption), overrides, &error);
+        if (!keys) {
+            fail(error);
+            return kExitUsage;
+        }
+        overrides.insert(overrides.end(), keys->begin(), keys->end());
     }
+
+    if (parser.isSet(settingsOption)) {
+        const QString refusal = settingsFileRefusal(parser.value(settingsOption));
+        if (!refusal.isEmpty()) {
+            fail(refusal);
+            return kExitUsage;
+        }
+    }
+
     const std::unique_ptr<QSettings> settings =
-        openSettings(parser.value(settingsOption), parser.value(workspaceOption), fresh);
+        openSettings(parser.value(settingsOption), parser.value(workspaceOption), temporary);
     for (const Override& o : overrides)
         settings->setValue(o.key, o.value);
     // Each task reads the settings through an object of its own on the file.
@@ -302,6 +596,7 @@ int main(int argc, char** argv)
         return kExitFailed;
     }
 
+    registerConverter(FileFormat::Control, refuseResetMarker);
     if (!startConversionSupport()) {
         fail(QStringLiteral("the colour set-up failed"));
         return kExitFailed;
@@ -319,29 +614,35 @@ int main(int argc, char** argv)
         QFuture<void> future;
         bool reported = false;
     };
+    std::vector<PlannedJob> planned;
+    for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
+        const QFileInfo source(positional[i]);
+        planned.push_back({QDir::fromNativeSeparators(source.absoluteFilePath()),
+                           destinationFolder + QLatin1Char('/') + source.fileName()});
+    }
+    int refused = refuseOutputsOverSources(&planned);
+
     std::vector<Task> tasks;
     // Sources of one file name in different folders would share one output:
     // the later job would overwrite the earlier one's, or write it at the
     // same time. Only the first is converted; the others fail the run.
     QSet<QString> destinations;
-    int refused = 0;
-    for (qsizetype i = 0; i + 1 < positional.size(); ++i) {
-        const QFileInfo source(positional[i]);
-        const QString path = QDir::fromNativeSeparators(source.absoluteFilePath());
+    for (const PlannedJob& job : planned) {
+        if (job.refused)
+            continue;
         // As in the program: one file is never queued twice at once.
-        if (model.findActiveJob(path)) {
-            fail(QStringLiteral("%1 is already queued").arg(path));
+        if (model.findActiveJob(job.source)) {
+            fail(QStringLiteral("%1 is already queued").arg(job.source));
             continue;
         }
-        const QString destination = destinationFolder + QLatin1Char('/') + source.fileName();
-        if (destinations.contains(destination)) {
+        if (destinations.contains(job.destination)) {
             fail(QStringLiteral("%1 is not converted: another source already goes to %2")
-                     .arg(path, destination));
+                     .arg(job.source, job.destination));
             ++refused;
             continue;
         }
-        destinations.insert(destination);
-        tasks.push_back({model.addJob(path, destination, false), {}, false});
+        destinations.insert(job.destination);
+        tasks.push_back({model.addJob(job.source, job.destination, false), {}, false});
         if (!parser.isSet(callingThreadOption))
             tasks.back().future =
                 queueJob(QThreadPool::globalInstance(), tasks.back().job, settings.get());
@@ -385,7 +686,7 @@ int main(int argc, char** argv)
     reporter.line(QStringLiteral("summary: %1 done, %2 failed; output folder %3")
                       .arg(done)
                       .arg(failed)
-                      .arg(destinationFolder));
+                      .arg(escapeField(destinationFolder)));
     stopConversionSupport();
     return failed == 0 ? kExitDone : kExitFailed;
 }

@@ -23,6 +23,19 @@ inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
 // profile.
 inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
 
+// The JPEG library's own limits.
+// A progressive file may hold any number of scans, and each is a pass over
+// the whole image: a thousand scans of a few bytes each keep the decoder
+// busy for as long as a thousand images. Real files have about ten;
+// libjpeg-turbo's TurboJPEG interface stops at 500, and so does the program.
+inline constexpr int kMaxJpegScans = 500;
+// The JPEG library's working memory. A progressive or multi-scan file is
+// decoded into coefficient buffers for the whole image (128 bytes for each
+// 8 x 8 block of each component: 6 bytes a pixel at 4:4:4, 3 at 4:2:0),
+// made before the first row: as much as one buffer above, so a 2 MB file
+// of a DC scan alone cannot make the decoder take gigabytes.
+inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
+
 // The largest single allocation the TIFF library may make for one file (a
 // strip or tile as stored, a tag's values), passed in its open options: as
 // large as the converter's own largest buffer.

@@ -12,6 +12,9 @@
 //  - JpegBatch16: sixteen such files as sixteen tasks on Qt's global thread
 //    pool, as the program queues a dropped folder; megapixels per second of
 //    the batch.
+//  - JpegDct: the JpegPhases loop of a speed job on the chart at qualities
+//    below 90, with the accurate or the fast integer DCT: what the fast one
+//    would save where its error hides in the quantisation.
 //
 // Wall-clock time throughout: the pool and the threaded plug-in work on
 // other threads than the one that is timed.
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,19 +63,29 @@ struct Sources {
     QByteArray sourceBytes;
 };
 
-Sources* sources()
+// The chart encoded at quality, made once per quality.
+const QByteArray& chartJpeg(int quality)
 {
-    static Sources* s = [] {
-        auto* made = new Sources;
+    static std::map<int, QByteArray> made;
+    QByteArray& bytes = made[quality];
+    if (bytes.isEmpty()) {
         std::string error;
-        const std::vector<uint8_t> jpeg = sample::encodeJpeg(chartPixels(), kWidth, kHeight,
-                                                             kQuality, &error);
+        const std::vector<uint8_t> jpeg =
+            sample::encodeJpeg(chartPixels(), kWidth, kHeight, quality, &error);
         if (jpeg.empty()) {
             std::fprintf(stderr, "convert_bench: no sample: %s\n", error.c_str());
             std::exit(1);
         }
-        made->sourceBytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()),
-                                       qsizetype(jpeg.size()));
+        bytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
+    }
+    return bytes;
+}
+
+Sources* sources()
+{
+    static Sources* s = [] {
+        auto* made = new Sources;
+        made->sourceBytes = chartJpeg(kQuality);
         made->source = writeBenchFile(QStringLiteral("in/photo.jpg"), made->sourceBytes);
         for (int i = 0; i < kBatch; ++i)
             made->batch.push_back(
@@ -130,6 +144,7 @@ void JpegBatch16(benchmark::State& state)
 // the converter: the jump skips destructors.
 struct PhaseRun {
     JpegErrorManager errors;
+    jpeg_progress_mgr scanLimit;
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
     const unsigned char* source;
@@ -137,6 +152,7 @@ struct PhaseRun {
     uint32_t inputFormat;
     uint32_t outputFormat;
     int favorSpeed;
+    int forcedDct;  // a J_DCT_METHOD in place of the converter's choice; -1: none
     const uint8_t* profile;
     size_t profileSize;
     unsigned char* encoded;
@@ -152,9 +168,11 @@ bool readHeaderBody(PhaseRun* r)
     const Clock::time_point start = Clock::now();
     jpeg_create_decompress(&r->decoder);
     jpeg_mem_src(&r->decoder, r->source, r->sourceSize);
+    limitJpegDecoder(&r->decoder, &r->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&r->decoder, JPEG_APP0 + app, 0xFFFF);
-    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&r->decoder, TRUE) != JPEG_HEADER_OK ||
+        !jpegWithinImageLimits(&r->decoder))
         return false;
     r->inputFormat = jpegPixelType(&r->decoder);
     r->times->decode += seconds(start, Clock::now());
@@ -176,7 +194,8 @@ bool convertRowsBody(PhaseRun* r)
     jpeg_mem_dest(&r->encoder, &r->encoded, &r->encodedSize);
     jpeg_copy_critical_parameters(&r->decoder, &r->encoder);
     const bool accurate = r->favorSpeed == 0;
-    const J_DCT_METHOD dct = accurate ? JDCT_FLOAT : JDCT_IFAST;
+    const J_DCT_METHOD dct =
+        r->forcedDct >= 0 ? J_DCT_METHOD(r->forcedDct) : jpegDctMethod(r->favorSpeed);
     r->decoder.dct_method = dct;
     r->decoder.do_fancy_upsampling = accurate;
     r->decoder.do_block_smoothing = accurate;
@@ -275,12 +294,11 @@ bool link(PhaseRun* r, QSettings* settings, const QString& output, QByteArray* p
     return true;
 }
 
-void JpegPhases(benchmark::State& state)
+// One row's phases: the source through the converter's loop, with the
+// converter's DCT or forcedDct.
+void runPhases(benchmark::State& state, const char* output, int favorSpeed,
+               QSettings* settings, const QByteArray& source, int forcedDct)
 {
-    const char* output = kOutputs[state.range(0)];
-    const int favorSpeed = int(state.range(1));
-    QSettings* settings = configureRow(state);
-    const QByteArray& source = sources()->sourceBytes;
     PhaseTimes total;
     for (auto _ : state) {
         PhaseRun r{};
@@ -290,6 +308,7 @@ void JpegPhases(benchmark::State& state)
         r.source = reinterpret_cast<const unsigned char*>(source.constData());
         r.sourceSize = static_cast<unsigned long>(source.size());
         r.favorSpeed = favorSpeed;
+        r.forcedDct = forcedDct;
         r.times = &total;
         QByteArray profileBytes;
         const bool ok = readHeader(&r) &&
@@ -306,8 +325,34 @@ void JpegPhases(benchmark::State& state)
             break;
         }
     }
-    label(state);
     reportPhases(state, total);
+}
+
+void JpegPhases(benchmark::State& state)
+{
+    const char* output = kOutputs[state.range(0)];
+    const int favorSpeed = int(state.range(1));
+    QSettings* settings = configureRow(state);
+    runPhases(state, output, favorSpeed, settings, sources()->sourceBytes, -1);
+    label(state);
+}
+
+// What the fast integer DCT gains over the accurate one in a speed job
+// ("favor_speed" 2): the chart at a source quality, decoded and encoded with
+// JDCT_ISLOW (dct 0) or JDCT_IFAST (dct 1).
+const J_DCT_METHOD kDctMethods[] = {JDCT_ISLOW, JDCT_IFAST};
+const char* const kDctNames[] = {"islow", "ifast"};
+
+void JpegDct(benchmark::State& state)
+{
+    const char* output = kOutputs[state.range(0)];
+    const int quality = int(state.range(1));
+    QSettings* settings = configure({{"icc/output_prf", QString::fromLatin1(output)},
+                                     {"favor_speed", 2}});
+    runPhases(state, output, 2, settings, chartJpeg(quality),
+              int(kDctMethods[state.range(2)]));
+    state.SetLabel(std::string(output) + " q" + std::to_string(quality) + " " +
+                   kDctNames[state.range(2)]);
 }
 
 void Arguments(benchmark::internal::Benchmark* b)
@@ -321,6 +366,12 @@ void Arguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(JpegFile)->Apply(Arguments)->MinTime(2.0);
 BENCHMARK(JpegPhases)->Apply(Arguments)->MinTime(2.0);
+BENCHMARK(JpegDct)
+    ->ArgNames({"out", "quality", "dct"})
+    ->ArgsProduct({{0, 1}, {75, 85}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(JpegBatch16)->Apply(Arguments)->MinTime(4.0);
 
 }  // namespace

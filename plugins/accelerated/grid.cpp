@@ -58,19 +58,6 @@ uint16_t FloorToWord(double v)
     return uint16_t(v);  // positive: truncation is the floor
 }
 
-// A response that sticks to 0 or to 65535 over more than a quarter of its
-// entries has no useful inverse (exactly one of each is a plain ramp).
-bool IsResponseDegenerate(const uint16_t table[], uint32_t entries)
-{
-    uint32_t zeros = 0, poles = 0;
-    for (uint32_t i = 0; i < entries; ++i) {
-        if (table[i] == 0) ++zeros;
-        if (table[i] == 0xFFFF) ++poles;
-    }
-    if (zeros == 1 && poles == 1) return false;
-    return zeros > entries / 4 || poles > entries / 4;
-}
-
 // ---------------------------------------------------------------------------
 // Output scaling: the float formats of CMYK and Lab store ink percentages
 // and Lab numbers, so the grid is sampled through a stage that turns the
@@ -240,8 +227,8 @@ ColorPipeline* BuildPrelinearisedGrid(const ColorPipeline* source, ToneCurve* co
 }
 
 // The pipeline's response along the neutral axis, one table per channel,
-// its ends straightened; false when a table is degenerate.
-bool NeutralResponse(const ColorPipeline* pipeline, uint16_t response[3][ResponseEntries])
+// its ends straightened.
+void NeutralResponse(const ColorPipeline* pipeline, uint16_t response[3][ResponseEntries])
 {
     float in[PipelineChannelLimit] = {};
     float out[PipelineChannelLimit] = {};
@@ -252,11 +239,7 @@ bool NeutralResponse(const ColorPipeline* pipeline, uint16_t response[3][Respons
         for (uint32_t c = 0; c < 3; ++c)
             response[c][i] = FloorToWord(double(out[c]) * 65535.0 + 0.5);
     }
-    for (uint32_t c = 0; c < 3; ++c) {
-        LimitTableEndSlopes(response[c], ResponseEntries);
-        if (IsResponseDegenerate(response[c], ResponseEntries)) return false;
-    }
-    return true;
+    for (uint32_t c = 0; c < 3; ++c) LimitTableEndSlopes(response[c], ResponseEntries);
 }
 
 uint32_t LabGridPoints(uint32_t flags)
@@ -296,7 +279,7 @@ int LabNodeSampler(const float in[], float out[], void* cargo)
 
 void LimitTableEndSlopes(uint16_t table[], uint32_t entries)
 {
-    const auto atBegin = uint32_t(std::floor(double(entries) * 0.02 + 0.5));
+    const uint32_t atBegin = StraightenedEndEntries(entries);
     if (atBegin == 0 || entries < 2 * atBegin + 1) return;
     const uint32_t atEnd = entries - atBegin - 1;
     const bool descending = table[entries - 1] < table[0];
@@ -348,17 +331,21 @@ bool TryBytePrelinearisedClut(TransformWorker* worker, void** pluginData,
     EngineContext* context = GetPipelineContext(source);
     const uint32_t gridPoints =
         GridPointsForColorSpace(PixelTypeToColorSpace(PixelSpace::Rgb), *flags);
+    // The grid behind the inverse of the neutral response is sampled at the
+    // wrong colours wherever that inverse is not one: a response the
+    // engine's optimiser would not invert (one that turns back, sticks to
+    // an end or clips) goes the stock road.
+    if (HasDegenerateOutputCurves(source)) return false;
 
     auto* response = static_cast<uint16_t(*)[ResponseEntries]>(
         ContextAlloc(context, sizeof(uint16_t) * 3 * ResponseEntries));
     if (!response) return false;
     ToneCurve* prelinear[3] = {};
-    bool ok = NeutralResponse(source, response);
-    // A response that turns back has no inverse: the grid behind it would
-    // be sampled at the wrong colours.
+    NeutralResponse(source, response);
+    bool ok = true;
     for (uint32_t c = 0; ok && c < 3; ++c) {
         prelinear[c] = BuildCurveFromTable16(context, ResponseEntries, response[c]);
-        ok = prelinear[c] != nullptr && IsCurveMonotonic(prelinear[c]);
+        ok = prelinear[c] != nullptr && IsInvertibleResponse(prelinear[c]);
     }
     ContextFree(context, response);
 

@@ -434,8 +434,9 @@ float ClampUnit(float v)
 
 }  // namespace
 
-bool SolvePipelineInput(const float target[], float result[], const float hint[],
-                        const ColorPipeline* pipeline)
+bool SolvePipelineInputHalving(const float target[], float result[], const float hint[],
+                               const ColorPipeline* pipeline, uint32_t halvings,
+                               float unhalved[])
 {
     const uint32_t inputs = pipeline->InputChannels;
     if ((inputs != 3 && inputs != 4) || pipeline->OutputChannels != 3) return false;
@@ -444,15 +445,46 @@ bool SolvePipelineInput(const float target[], float result[], const float hint[]
     for (int i = 0; i < 3; ++i) x[i] = hint ? hint[i] : 0.3f;
     x[3] = inputs == 4 ? target[3] : 0.0f;
     double lastError = 1e20;
+    // The best point so far, the step taken from it, the share of that step
+    // tried and how many more halvings it may have.
+    float best[3] = {};
+    Vector3 delta{};
+    float share = 1.0f;
+    uint32_t halvingsLeft = 0;
+    bool halved = false;
+    bool written = false;
+    // Where a search without halvings ends: the best point when a full step
+    // first fails, or wherever this search ends.
+    bool unhalvedNoted = false;
+    const auto noteUnhalved = [&] {
+        if (unhalved && written && !unhalvedNoted)
+            for (uint32_t j = 0; j < inputs; ++j) unhalved[j] = result[j];
+        unhalvedNoted = true;
+    };
 
     for (uint32_t iteration = 0; iteration < SolverMaxIterations; ++iteration) {
         float fx[4];
         EvaluatePipelineFloat(x, fx, pipeline);
         const float error = Distance3(fx, target);
-        if (!(double(error) < lastError)) return true;  // no better than the last step
+        if (!(double(error) < lastError)) {
+            // No better than the best point: a search without halvings ends
+            // here. Half the step from the best point, if halvings are left.
+            if (share == 1.0f) noteUnhalved();
+            if (halvingsLeft == 0) return true;
+            --halvingsLeft;
+            share *= 0.5f;
+            for (int k = 0; k < 3; ++k) x[k] = ClampUnit(best[k] - share * float(delta.n[k]));
+            continue;
+        }
+        halved = halved || share < 1.0f;
         lastError = error;
         for (uint32_t j = 0; j < inputs; ++j) result[j] = x[j];
-        if (error <= 0.0f) return true;
+        for (int k = 0; k < 3; ++k) best[k] = x[k];
+        written = true;
+        if (error <= 0.0f) {
+            noteUnhalved();
+            return true;
+        }
 
         Matrix3x3 jacobian;
         for (int j = 0; j < 3; ++j) {
@@ -468,12 +500,25 @@ bool SolvePipelineInput(const float target[], float result[], const float hint[]
             for (int k = 0; k < 3; ++k) jacobian.v[k].n[j] = (fxd[k] - fx[k]) / step;
         }
 
-        Vector3 residual, delta;
+        Vector3 residual;
         for (int k = 0; k < 3; ++k) residual.n[k] = fx[k] - target[k];
-        if (!SolveLinear3(&delta, &jacobian, &residual)) return false;
+        if (!SolveLinear3(&delta, &jacobian, &residual)) {
+            // A point only halved steps reached stays the answer.
+            noteUnhalved();
+            return halved;
+        }
+        share = 1.0f;
+        halvingsLeft = halvings;
         for (int k = 0; k < 3; ++k) x[k] = ClampUnit(x[k] - float(delta.n[k]));
     }
+    noteUnhalved();
     return true;
+}
+
+bool SolvePipelineInput(const float target[], float result[], const float hint[],
+                        const ColorPipeline* pipeline)
+{
+    return SolvePipelineInputHalving(target, result, hint, pipeline, 0, nullptr);
 }
 
 }  // namespace cms

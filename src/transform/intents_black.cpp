@@ -30,6 +30,10 @@ constexpr uint32_t KCurveSamples = 4096;
 // plain link gives it.
 constexpr double KTolerance = 3.0 / 65535.0;
 
+// How often the search for C, M and Y may halve a step that leaves the
+// colour farther off before it gives up.
+constexpr uint32_t StepHalvings = 4;
+
 uint32_t PlainIntent(uint32_t intent)
 {
     switch (intent) {
@@ -154,6 +158,31 @@ void EncodeForPcs(ColorSpaceCode pcs, const float lab[3], float out[3])
     out[2] = float((lab[2] + 128.0) / 255.0);
 }
 
+// The solved inks (K last) as they are written: too much ink takes C, M
+// and Y down together; K alone over the limit leaves no room for them.
+void LimitInks(const float solved[4], double maxTotalInk, double inks[4])
+{
+    const double sumCmy = double(solved[0]) + double(solved[1]) + double(solved[2]);
+    const double total = sumCmy + double(solved[3]);
+    double ratio = 1.0;
+    if (total > maxTotalInk)
+        ratio = sumCmy > 0.0 ? std::max(0.0, 1.0 - (total - maxTotalInk) / sumCmy) : 0.0;
+    for (int i = 0; i < 3; ++i) inks[i] = double(solved[i]) * ratio;
+    inks[3] = solved[3];
+}
+
+// How far the inks print from a Lab colour (CIE 1976).
+double PrintedDistance(Transform* cmykToLab, const double inks[4], const float lab[3])
+{
+    const float percent[4] = {float(inks[0] * 100.0), float(inks[1] * 100.0),
+                              float(inks[2] * 100.0), float(inks[3] * 100.0)};
+    float printed[3] = {};
+    ApplyTransform(cmykToLab, percent, printed, 1);
+    const LabColor a = {printed[0], printed[1], printed[2]};
+    const LabColor b = {lab[0], lab[1], lab[2]};
+    return LabDeltaE(&a, &b);
+}
+
 }  // namespace
 
 int BlackInkPreservingSampler(const uint16_t in[], uint16_t out[], void* cargo)
@@ -196,17 +225,27 @@ int BlackPlanePreservingSampler(const uint16_t in[], uint16_t out[], void* cargo
     target[3] = targetK;
     // A solver that finds no better point than its start (a colour that is
     // not a number, say) may return without writing the result.
+    //
+    // A colour whose K changes much starts far from its answer: the first
+    // full step of the search clamps at an end of the inks and overshoots,
+    // and a search that stopped at the first step leaving the colour farther
+    // off would end where it began. Halved steps go on from there; what they
+    // find is kept when it prints no farther from the colour than where the
+    // search without them stopped.
     float solved[4] = {plain[0], plain[1], plain[2], targetK};
-    if (!SolvePipelineInput(target, solved, plain, c->DeviceToPcs)) return 1;
-
-    // Too much ink takes C, M and Y down together; K alone over the limit
-    // leaves no room for them.
-    const double sumCmy = double(solved[0]) + double(solved[1]) + double(solved[2]);
-    const double total = sumCmy + double(targetK);
-    double ratio = 1.0;
-    if (total > c->MaxTotalInk)
-        ratio = sumCmy > 0.0 ? std::max(0.0, 1.0 - (total - c->MaxTotalInk) / sumCmy) : 0.0;
-    for (int i = 0; i < 3; ++i) out[i] = UnitToWord(double(solved[i]) * ratio);
+    float unhalved[4] = {plain[0], plain[1], plain[2], targetK};
+    if (!SolvePipelineInputHalving(target, solved, plain, c->DeviceToPcs, StepHalvings, unhalved))
+        return 1;
+    double inks[4];
+    LimitInks(unhalved, c->MaxTotalInk, inks);
+    if (!std::equal(solved, solved + 3, unhalved)) {
+        double better[4];
+        LimitInks(solved, c->MaxTotalInk, better);
+        if (PrintedDistance(c->CmykToLab, better, lab) <=
+            PrintedDistance(c->CmykToLab, inks, lab))
+            std::copy(better, better + 4, inks);
+    }
+    for (int i = 0; i < 3; ++i) out[i] = UnitToWord(inks[i]);
     out[3] = UnitToWord(targetK);
     return 1;
 }

@@ -131,9 +131,26 @@ void EvalPrelinearisedGrid8(const uint16_t in[], uint16_t out[], const void* gri
 // ends (0 and 65535, swapped for a descending curve), so that the flat or
 // steep ends of a response do not spoil its inverse.
 void LimitCurveEndSlopes(ToneCurve* curve);
+// How many entries at each end of a table of `entries` the straightening
+// replaces: 2% of them, rounded (82 of 4096).
+uint32_t StraightenedEndEntries(uint32_t entries);
 // Whether a table curve sticks to 0 or 65535 over more than a twentieth of
 // its entries.
 bool IsCurveDegenerate(const ToneCurve* curve);
+// Whether the last stage is a curve set with a degenerate curve: the
+// pipeline's neutral response would be stuck at an end as well, and the
+// optimiser does not prelinearise through it.
+bool HasDegenerateOutputCurves(const ColorPipeline* pipeline);
+// Whether a response table, its ends straightened, clips: beside either
+// straightened end it stays flat (within 2) over more than a 256th of its
+// entries (one step of 8-bit input), or that many of the entries it keeps
+// lie within 4 of 0 or of 65535. A grey axis that clips to paper white or
+// to the deepest black does so while colours off the axis still change;
+// its inverse would squeeze those inputs into a sliver of the grid.
+bool IsResponseClipped(const uint16_t table[], uint32_t entries);
+// Whether a neutral response, its ends straightened, can be inverted in
+// front of a grid: monotonic, not degenerate and not clipped.
+bool IsInvertibleResponse(const ToneCurve* response);
 // Grid sampler over a pipeline (the cargo): float evaluation of the node.
 int PipelineNodeSampler16(const uint16_t in[], uint16_t out[], void* pipeline);
 // The pipeline's response along the neutral axis: `count` (at most its

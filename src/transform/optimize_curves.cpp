@@ -3,6 +3,7 @@
 #include "transform/optimize.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace cms {
@@ -163,11 +164,16 @@ bool MergeCurveStages(ColorPipeline** pipeline, uint32_t, uint32_t* inputFormat,
 // ---------------------------------------------------------------------------
 // Curve tests and shaping
 
+uint32_t StraightenedEndEntries(uint32_t entries)
+{
+    return uint32_t(std::floor(double(entries) * 0.02 + 0.5));
+}
+
 void LimitCurveEndSlopes(ToneCurve* curve)
 {
     if (!curve || !curve->Table) return;
     const uint32_t n = curve->TableEntries;
-    const auto atBegin = uint32_t(std::floor(double(n) * 0.02 + 0.5));
+    const uint32_t atBegin = StraightenedEndEntries(n);
     if (atBegin == 0 || n < 2 * atBegin + 1) return;
     const uint32_t atEnd = n - atBegin - 1;
 
@@ -198,6 +204,50 @@ bool IsCurveDegenerate(const ToneCurve* curve)
     }
     if (zeros == 1 && poles == 1) return false;
     return zeros > n / 20 || poles > n / 20;
+}
+
+bool HasDegenerateOutputCurves(const ColorPipeline* pipeline)
+{
+    const PipelineStage* last = GetLastStage(pipeline);
+    const ToneCurve* const* curves = GetCurveSetCurves(last);
+    if (!curves) return false;
+    for (uint32_t i = 0; i < last->OutputChannels; ++i)
+        if (IsCurveDegenerate(curves[i])) return true;
+    return false;
+}
+
+bool IsResponseClipped(const uint16_t table[], uint32_t entries)
+{
+    if (entries == 0) return false;
+    // The entries the straightening keeps as the pipeline gave them.
+    const uint32_t ends = StraightenedEndEntries(entries);
+    const bool straightened = ends > 0 && entries >= 2 * ends + 1;
+    const uint32_t first = straightened ? ends : 0;
+    const uint32_t last = straightened ? entries - ends - 1 : entries - 1;
+    const uint32_t few = entries / 256;
+    constexpr int FlatWithin = 2;        // the rounding a monotonic curve may dip by
+    constexpr uint16_t NearEnd = 4;
+
+    const auto within = [&](uint32_t i, uint32_t from) {
+        return std::abs(int(table[i]) - int(table[from])) <= FlatWithin;
+    };
+    uint32_t flatLow = 0, flatHigh = 0;
+    for (uint32_t i = first; i <= last && within(i, first); ++i) ++flatLow;
+    for (uint32_t i = last + 1; i-- > first && within(i, last);) ++flatHigh;
+    if (flatLow > few || flatHigh > few) return true;
+
+    uint32_t nearZero = 0, nearFull = 0;
+    for (uint32_t i = first; i <= last; ++i) {
+        if (table[i] <= NearEnd) ++nearZero;
+        if (table[i] >= 0xFFFF - NearEnd) ++nearFull;
+    }
+    return nearZero > few || nearFull > few;
+}
+
+bool IsInvertibleResponse(const ToneCurve* response)
+{
+    return IsCurveMonotonic(response) && !IsCurveDegenerate(response) &&
+           !IsResponseClipped(response->Table, response->TableEntries);
 }
 
 bool IsCurveSetLinear(const PipelineStage* stage)

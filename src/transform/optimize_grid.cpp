@@ -281,18 +281,17 @@ bool ResampleWithPrelinearisation(ColorPipeline** pipeline, uint32_t intent, uin
     const uint32_t gridPoints = GridPointsForColorSpace(inputSpace, *flags);
 
     // Output curves stuck at an end would make the response useless.
-    const PipelineStage* last = GetLastStage(source);
-    if (const ToneCurve* const* curves = GetCurveSetCurves(last)) {
-        for (uint32_t i = 0; i < last->OutputChannels; ++i)
-            if (IsCurveDegenerate(curves[i])) return false;
-    }
+    if (HasDegenerateOutputCurves(source)) return false;
 
     ToneCurve* prelinear[3] = {};
     if (!SampleNeutralResponse(source, prelinear, 3)) return false;
     bool ok = true;
+    // A response that clips (a grey axis flat over its highlights, say)
+    // would have the grid read colours off that axis at the wrong place: the
+    // plain grid that follows serves them better.
     for (ToneCurve* curve : prelinear) {
         LimitCurveEndSlopes(curve);
-        ok = ok && IsCurveMonotonic(curve) && !IsCurveDegenerate(curve);
+        ok = ok && IsInvertibleResponse(curve);
     }
     ColorPipeline* result =
         ok ? BuildPrelinearisedPipeline(source, prelinear, gridPoints) : nullptr;

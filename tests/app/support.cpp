@@ -1,7 +1,5 @@
 #include "support.h"
 
-#include "convert/jobmodel.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +7,6 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
-#include <csignal>
-#include <cstdio>
 
 namespace apptest {
 
@@ -81,58 +74,30 @@ WorkerStateGuard::~WorkerStateGuard()
     setPauseAndErrorTarget(nullptr);
 }
 
-namespace {
-
-constexpr char kChildSettings[] = "PALAVEX_LIMITED_CHILD_SETTINGS";
-constexpr char kChildGroup[] = "PALAVEX_LIMITED_CHILD_GROUP";
-constexpr char kChildSource[] = "PALAVEX_LIMITED_CHILD_SOURCE";
-constexpr char kChildOutput[] = "PALAVEX_LIMITED_CHILD_OUTPUT";
-
-}  // namespace
-
-QString convertInLimitedChild(const TempSettings& settings, const QString& source,
-                              const QString& destination, qint64 fileSizeLimit)
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart, int timeoutMs)
 {
     const testing::TestInfo* self = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildSettings), settings.fileName());
-    environment.insert(QLatin1String(kChildGroup), settings.workspace());
-    environment.insert(QLatin1String(kChildSource), source);
-    environment.insert(QLatin1String(kChildOutput), destination);
-    child.setProcessEnvironment(environment);
-    child.setChildProcessModifier([fileSizeLimit] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    if (beforeStart)
+        child.setChildProcessModifier(beforeStart);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=%1.%2")
                      .arg(QLatin1String(self->test_suite_name()), QLatin1String(self->name()))});
-    if (!child.waitForFinished(120000))
-        return QStringLiteral("the child did not finish");
-    const QString report = QString::fromUtf8(child.readAllStandardOutput());
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return QStringLiteral("the child failed: ") + report +
-               QString::fromUtf8(child.readAllStandardError());
-    return report;
-}
-
-bool convertsAsLimitedChild()
-{
-    const QByteArray settingsFile = qgetenv(kChildSettings);
-    if (settingsFile.isEmpty())
-        return false;
-    QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
-    stored.beginGroup(QString::fromLocal8Bit(qgetenv(kChildGroup)));
-    TransformJobStateModel model;
-    auto job = model.addJob(QString::fromLocal8Bit(qgetenv(kChildSource)),
-                            QString::fromLocal8Bit(qgetenv(kChildOutput)), false);
-    processJob(job, &stored);
-    std::printf("status %d message [%s]\n", int(job->status()),
-                job->message().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs) && child.exitStatus() == QProcess::NormalExit;
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitCode = run.finished ? child.exitCode() : -1;
+    run.output = child.readAllStandardOutput();
+    run.errors = child.readAllStandardError();
+    return run;
 }
 
 }  // namespace apptest

@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace apptest {
 
@@ -84,17 +87,20 @@ bool waitUntil(Done done, int timeoutMs = 30000);
 // The test program restarted as a child process for the reset marker test.
 int runResetMarkerChild(int argc, char** argv);
 
-// A job converted where no file may grow past a size, as on a full disk: the
-// child process is this test program running the calling test alone, with
-// its files limited to fileSizeLimit bytes and SIGXFSZ ignored, so a write
-// past the limit fails. The calling test begins with
-//     if (convertsAsLimitedChild()) return;
-// which, in the child, converts the job with processJob and prints its
-// outcome. The parent gets "status <JobStatus> message [<message>]", or the
-// child's failure. settings must be synced first.
-QString convertInLimitedChild(const TempSettings& settings, const QString& source,
-                              const QString& destination, qint64 fileSizeLimit);
-bool convertsAsLimitedChild();
+// The running test run again, alone, in a child process of the test program:
+// for what a test must watch from outside (a file-size limit, the peak
+// memory of a process). The child has the parent's environment and the
+// given variables, by which it knows its part; beforeStart, when given, runs
+// in the child before the program does (resource limits, signals).
+struct ChildRun {
+    bool finished = false;  // exited (no crash, not killed) within the time allowed
+    int exitCode = -1;
+    QByteArray output;  // its standard output
+    QByteArray errors;  // its standard error
+};
+ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& environment,
+                               const std::function<void()>& beforeStart = {},
+                               int timeoutMs = 120000);
 
 }  // namespace apptest
 

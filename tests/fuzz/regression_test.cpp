@@ -3,6 +3,11 @@
 // (tests/fuzz/corpus/<target>/). Each must end without a broken invariant
 // or a leak; a finding named *.accepted must be read, one named *.rejected
 // must be refused.
+//
+// Two test programs compile this file: engine_tests with the engine's
+// targets (targets/*.cpp) and app_tests with the program's
+// (app/targets/*.cpp). Each replays the folders of its own targets; both
+// check that every folder belongs to exactly one of them.
 #include "fuzz_support.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +46,38 @@ std::string FindingsDir()
 
 std::string SeedsDir()
 {
-    return PALAVEX_FUZZ_CORPUS_DIR;
+    return std::string(PALAVEX_FUZZ_DIR) + "/corpus";
+}
+
+// The folders of target sources under tests/fuzz/, each with the test
+// program that links them.
+struct TargetFolder {
+    const char* Folder;
+    const char* Program;
+};
+constexpr TargetFolder TargetFolders[] = {
+    {"targets", "engine_tests"},
+    {"app/targets", "app_tests"},
+};
+#ifdef PALAVEX_FUZZ_APP_TESTS
+constexpr TargetFolder OwnTargets = TargetFolders[1];
+#else
+constexpr TargetFolder OwnTargets = TargetFolders[0];
+#endif
+
+fs::path TargetSources(const char* folder)
+{
+    return fs::path(PALAVEX_FUZZ_DIR) / folder;
+}
+
+// The programs whose target folder has a source <name>.cpp.
+std::vector<std::string> ProgramsOfTarget(const std::string& name)
+{
+    std::vector<std::string> programs;
+    for (const TargetFolder& folder : TargetFolders)
+        if (fs::is_regular_file(TargetSources(folder.Folder) / (name + ".cpp")))
+            programs.push_back(folder.Program);
+    return programs;
 }
 
 std::string TestName(const std::string& text)
@@ -69,6 +105,8 @@ std::vector<Replay> Collect()
     for (const auto& [kind, root] : {std::pair<std::string, std::string>{"finding", FindingsDir()},
                                      {"seed", SeedsDir()}}) {
         for (const fs::path& folder : Folders(root)) {
+            // The other program's targets are replayed there.
+            if (!fuzz::FindTarget(folder.filename().string())) continue;
             std::vector<fs::path> files;
             for (const auto& entry : fs::directory_iterator(folder))
                 if (entry.is_regular_file()) files.push_back(entry.path());
@@ -121,19 +159,58 @@ TEST_P(FuzzReplay, EndsCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay, testing::ValuesIn(Collect()),
-                         [](const testing::TestParamInfo<Replay>& info) {
-                             return info.param.Name;
-                         });
-
-// A folder of findings or seeds that no target reads would never be replayed
-// against anything; a target without seeds (its own folder, or folders named
-// in <target>.dirs) starts its search blind.
-TEST(FuzzTargets, EveryFolderHasATargetAndEveryTargetHasSeeds)
+std::string ReplayName(const testing::TestParamInfo<Replay>& info)
 {
+    return info.param.Name;
+}
+
+// The two programs' tests are listed side by side by ctest: their names
+// differ by the program.
+#ifdef PALAVEX_FUZZ_APP_TESTS
+INSTANTIATE_TEST_SUITE_P(Program, FuzzReplay, testing::ValuesIn(Collect()), ReplayName);
+#define PALAVEX_FUZZ_TARGETS_SUITE ProgramFuzzTargets
+#else
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplay, testing::ValuesIn(Collect()), ReplayName);
+#define PALAVEX_FUZZ_TARGETS_SUITE FuzzTargets
+#endif
+
+// A folder of findings or seeds, a seed list (<name>.dirs), an options file
+// or a dictionary that no target reads would never be used; a folder whose
+// name is a target of both programs would be replayed twice against two
+// different bodies. A target without seeds (its own folder, or folders named
+// in <target>.dirs) starts its search blind.
+TEST(PALAVEX_FUZZ_TARGETS_SUITE, EveryFolderHasOneTargetAndEveryTargetHasSeeds)
+{
+    auto checkOwner = [](const fs::path& path, const std::string& name) {
+        const std::vector<std::string> programs = ProgramsOfTarget(name);
+        EXPECT_EQ(programs.size(), 1u) << path << ": no target or more than one is named " << name;
+        if (programs.size() == 1 && programs.front() == OwnTargets.Program) {
+            EXPECT_NE(fuzz::FindTarget(name), nullptr)
+                << path << ": the target of " << OwnTargets.Program
+                << " is not registered under its file's name";
+        }
+    };
     for (const std::string& root : {FindingsDir(), SeedsDir()})
-        for (const fs::path& folder : Folders(root))
-            EXPECT_NE(fuzz::FindTarget(folder.filename().string()), nullptr) << folder;
+        for (const fs::path& folder : Folders(root)) checkOwner(folder, folder.filename().string());
+    for (const std::string& root : {SeedsDir(), std::string(PALAVEX_FUZZ_DIR) + "/dict"}) {
+        for (const auto& entry : fs::directory_iterator(root)) {
+            const fs::path& file = entry.path();
+            if (entry.is_regular_file() &&
+                (file.extension() == ".dirs" || file.extension() == ".options" ||
+                 file.extension() == ".dict"))
+                checkOwner(file, file.stem().string());
+        }
+    }
+
+    // Every source of this program's folder registers under its own name.
+    std::set<std::string> sources;
+    for (const auto& entry : fs::directory_iterator(TargetSources(OwnTargets.Folder)))
+        if (entry.path().extension() == ".cpp") sources.insert(entry.path().stem().string());
+    std::set<std::string> registered;
+    for (const fuzz::Target& target : fuzz::Targets()) registered.insert(target.Name);
+    EXPECT_EQ(registered, sources) << "the targets registered in " << OwnTargets.Program
+                                   << " and the sources of " << TargetSources(OwnTargets.Folder);
+
     ASSERT_FALSE(fuzz::Targets().empty());
     for (const fuzz::Target& target : fuzz::Targets()) {
         const fs::path seeds = fs::path(SeedsDir()) / target.Name;

@@ -435,4 +435,40 @@ inline std::vector<uint8_t> SaveBytes(ProfileHandle* profile)
     return bytes;
 }
 
+// An RGB printer's input profile (version 2, a 33-point 16-bit LUT A2B0)
+// whose grey axis clips to its paper: every grey from 82 % up prints as the
+// bare paper, while a colour keeps changing with each of its channels up to
+// full scale. Linked to a display, its neutral response is flat over the
+// top fifth of the axis, where no prelinearisation can be inverted.
+inline int ClippingPrinterNode(const uint16_t in[], uint16_t out[], void* paper)
+{
+    const LabColor& white = *static_cast<const LabColor*>(paper);
+    const double r = in[0] / 65535.0, g = in[1] / 65535.0, b = in[2] / 65535.0;
+    const double grey = std::min(1.0, (0.3 * r + 0.55 * g + 0.15 * b) / 0.82);
+    const LabColor lab = {white.L * grey, white.a + 60.0 * (r - g), white.b + 50.0 * (g - b)};
+    LabToEncodedV2(out, &lab);
+    return 1;
+}
+
+// The papers of the clipping printers: bare white, and a cream paper that
+// the grey axis reaches well short of full scale.
+constexpr LabColor WhitePaper = {100.0, 0.0, 0.0};
+constexpr LabColor CreamPaper = {95.0, 1.0, 4.0};
+
+inline ProfilePtr ClippingPrinterProfile(const LabColor& paper)
+{
+    LabColor white = paper;
+    PipelineStage* grid = NewClutStage16(nullptr, 33, 3, 3, nullptr);
+    EXPECT_TRUE(SampleClut16(grid, ClippingPrinterNode, &white, 0));
+    PipelinePtr table(NewPipeline(nullptr, 3, 3));
+    EXPECT_TRUE(InsertStage(table.get(), StagePosition::Tail, grid));
+    ProfilePtr profile(NewProfileHandle(nullptr));
+    SetProfileVersionNumber(profile.get(), 2.1);
+    SetProfileDeviceClass(profile.get(), ProfileClass::Output);
+    SetProfileColorSpace(profile.get(), SpaceSig::Rgb);
+    SetProfilePcs(profile.get(), SpaceSig::Lab);
+    EXPECT_TRUE(StoreTag(profile.get(), TagSig::AToB0, table.get()));
+    return OpenProfileMemory(SaveBytes(profile.get()));
+}
+
 }  // namespace cms::test

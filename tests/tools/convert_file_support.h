@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
+class QProcess;
+
 namespace runnertest {
 
 // One job line: status, file type, source, destination and message,
@@ -30,9 +34,28 @@ struct RunResult {
     int lines = 0;                 // job lines printed
 };
 
-// Runs the runner with its data and configuration homes in home, so no test
-// touches the user's folders.
-RunResult runConvertFile(const QStringList& arguments, const QString& home);
+// A field of a job line as the runner escapes it (\\, \t, \n, \r, \xHH),
+// read back.
+QString unescapeField(const QString& field);
+
+// The runner's temporary folders go into home/tmp.
+QString temporaryFolderIn(const QString& home);
+// What the runner left in its temporary folder.
+QStringList temporaryLeftovers(const QString& home);
+// The same, as one text for a test's message.
+std::string leftoverNames(const QString& home);
+
+// Starts the runner (or program, which starts it) with its data,
+// configuration and temporary homes in home, so no test touches the user's
+// folders, and with broken pipes ending it as they would from a shell (the
+// test's own process ignores them).
+void startConvertFile(QProcess* process, const QStringList& arguments, const QString& home,
+                      const QString& program = QStringLiteral(CONVERT_FILE_PATH));
+
+// Runs the runner to its end, as startConvertFile starts it, reads its job
+// lines and checks that it left nothing in its temporary folder.
+RunResult runConvertFile(const QStringList& arguments, const QString& home,
+                         int timeoutMs = 240000);
 
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);

@@ -4,6 +4,7 @@
 #include "formats/jpeg/markers.h"
 #include "formats/jpeg/quality.h"
 #include "formats/jpeg/setup.h"
+#include "formats/jpeg/source.h"
 #include "color/outputformat.h"
 #include "color/policy.h"
 #include "settings/profiles.h"
@@ -35,6 +36,7 @@ struct JpegConversion {
     FILE* source;
     FILE* destination;  // the output's stream; its OutputFile closes it
     JpegErrorManager errors;
+    jpeg_progress_mgr scanLimit;
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
     ProfileHandle* labProfile;  // the built "*lab" output profile
@@ -60,11 +62,13 @@ struct EncodeOptions {
 };
 
 // A library failure while the output holds a write error is a failed write,
-// anything else a damaged source.
+// one of the program's limits an unsupported variant, anything else a
+// damaged source.
 int jumpFailure(const JpegConversion* c)
 {
-    return c->destination && std::ferror(c->destination) ? JobError::CannotWriteFile
-                                                          : JobError::FileCorrupted;
+    if (c->destination && std::ferror(c->destination))
+        return JobError::CannotWriteFile;
+    return c->errors.overLimit ? JobError::UnsupportedVariant : JobError::FileCorrupted;
 }
 
 void freeRows(JpegConversion* c)
@@ -98,11 +102,16 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
 {
     c->decoder.err = &c->errors.base;
     jpeg_create_decompress(&c->decoder);
-    jpeg_stdio_src(&c->decoder, c->source);
+    jpegFileSource(&c->decoder, c->source);
+    limitJpegDecoder(&c->decoder, &c->scanLimit);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&c->decoder, JPEG_APP0 + app, 0xFFFF);
     if (jpeg_read_header(&c->decoder, TRUE) != JPEG_HEADER_OK)
         return JobError::FileCorrupted;
+    // A sound file of a size the program does not take: the user is told
+    // the file is of a kind it does not convert, not that it is damaged.
+    if (!jpegWithinImageLimits(&c->decoder))
+        return JobError::UnsupportedVariant;
     readExifDensity(&c->decoder);
 
     c->encoder.err = &c->errors.base;
@@ -142,7 +151,7 @@ int encodeBody(JpegConversion* c, const EncodeOptions* o)
     // others) and sets the size.
     jpeg_copy_critical_parameters(decoder, encoder);
     const bool accurate = o->favorSpeed == 0;
-    const J_DCT_METHOD dct = accurate ? JDCT_FLOAT : JDCT_IFAST;
+    const J_DCT_METHOD dct = jpegDctMethod(o->favorSpeed);
     decoder->dct_method = dct;
     decoder->do_fancy_upsampling = accurate;
     decoder->do_block_smoothing = accurate;
@@ -248,10 +257,11 @@ bool probeBody(JpegProbe* p)
 {
     p->decoder.err = &p->errors.base;
     jpeg_create_decompress(&p->decoder);
-    jpeg_stdio_src(&p->decoder, p->file);
+    jpegFileSource(&p->decoder, p->file);
     for (int app = 0; app < 16; ++app)
         jpeg_save_markers(&p->decoder, JPEG_APP0 + app, 0xFFFF);
-    if (jpeg_read_header(&p->decoder, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&p->decoder, TRUE) != JPEG_HEADER_OK ||
+        !jpegWithinImageLimits(&p->decoder))
         return false;
     p->format = jpegPixelType(&p->decoder);
     if (!p->format)

@@ -1,7 +1,13 @@
 #include "formats/jpeg/setup.h"
 
+#include "formats/limits.h"
+
 #include "engine.h"
 
+#include <jerror.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace cms;
@@ -33,6 +39,21 @@ bool hasG3FaxMarker(j_decompress_ptr decoder)
     return false;
 }
 
+// The decoder calls it before each step of its input (an iMCU row, or the
+// header of the next scan), and counts the scans as it reads their headers.
+void checkScanCount(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <=
+            ConversionLimits::kMaxJpegScans)
+        return;
+    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(manager->message, sizeof manager->message, "More than %d scans",
+                  ConversionLimits::kMaxJpegScans);
+    manager->overLimit = true;
+    std::longjmp(manager->jump, 1);
+}
+
 constexpr uint32_t eightBit(uint32_t space, int components)
 {
     return PixelFormat::ColorSpace(space) | PixelFormat::Channels(uint32_t(components)) |
@@ -47,14 +68,26 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager)
     manager->base.error_exit = jpegErrorExit;
     manager->base.output_message = jpegErrorExit;
     manager->message[0] = '\0';
+    manager->overLimit = false;
     return &manager->base;
 }
 
 void jpegErrorExit(j_common_ptr cinfo)
 {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    // The library asks for backing store only past max_memory_to_use.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        manager->overLimit = true;
     (*cinfo->err->format_message)(cinfo, manager->message);
     std::longjmp(manager->jump, 1);
+}
+
+void limitJpegDecoder(j_decompress_ptr decoder, jpeg_progress_mgr* monitor)
+{
+    monitor->progress_monitor = checkScanCount;
+    decoder->progress = monitor;
+    // Without backing store the library fails where it would need more.
+    decoder->mem->max_memory_to_use = long(ConversionLimits::kMaxJpegDecoderBytes);
 }
 
 uint32_t jpegPixelType(j_decompress_ptr decoder)
@@ -78,6 +111,17 @@ uint32_t jpegPixelType(j_decompress_ptr decoder)
     default:
         return 0;
     }
+}
+
+bool jpegWithinImageLimits(j_decompress_ptr decoder)
+{
+    return ConversionLimits::imageWithinLimits(decoder->image_width, decoder->image_height,
+                                               uint64_t(std::max(decoder->num_components, 1)));
+}
+
+J_DCT_METHOD jpegDctMethod(int favorSpeed)
+{
+    return favorSpeed == 0 ? JDCT_FLOAT : JDCT_ISLOW;
 }
 
 bool jpegColorSetup(uint32_t outputFormat, JpegColorSetup* setup)

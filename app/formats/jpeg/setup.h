@@ -20,6 +20,9 @@ struct JpegErrorManager {
     jpeg_error_mgr base;  // first: the library hands back a pointer to it
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];  // the library's text of the last failure
+    // The jump came from one of the program's limits (formats/limits.h),
+    // not from damage: a sound file the program does not take.
+    bool overLimit;
 };
 
 // The library's defaults, with jpegErrorExit as both the error routine and
@@ -33,6 +36,16 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager);
 // point.
 [[noreturn]] void jpegErrorExit(j_common_ptr cinfo);
 
+// Puts a created decoder under the program's limits (formats/limits.h):
+// monitor becomes its progress monitor, which ends the work once the
+// decoder reads a scan past ConversionLimits::kMaxJpegScans, and its
+// working memory is bounded by ConversionLimits::kMaxJpegDecoderBytes (the
+// library fails with "Backing store not supported" when the coefficient
+// buffers of a progressive or multi-scan file would need more). Either ends
+// the work through the error manager with overLimit set. The monitor must
+// live as long as the decoder.
+void limitJpegDecoder(j_decompress_ptr decoder, jpeg_progress_mgr* monitor);
+
 // The PixelFormat word of the pixels the converter reads from a source whose
 // header has been read, and the decoder's output colour space to match:
 // grayscale gives 8-bit gray, RGB and YCbCr give 8-bit RGB (each with the
@@ -40,6 +53,20 @@ jpeg_error_mgr* initJpegErrorManager(JpegErrorManager* manager);
 // CMYK, YCCK, other colour spaces, and files marked as Lab by a "G3FAX"
 // APP1 marker (whose decoder is set to pass the stored values through).
 uint32_t jpegPixelType(j_decompress_ptr decoder);
+
+// The DCT that the decoder and the encoder use under "favor_speed": the
+// floating-point one in the accurate mode 0, the accurate integer one
+// (JDCT_ISLOW) in every speed mode. The fast integer DCT is never used: at
+// high quality it moves samples by up to 20 codes, and below quality 90,
+// where its error would hide in the quantisation, it saves under 3 % of a
+// job (bench/README.md).
+J_DCT_METHOD jpegDctMethod(int favorSpeed);
+
+// True when the image a header declares is within the program's image
+// limits (formats/limits.h) at the decoded depth of one byte per component.
+// Checked after the header is read and before anything is decoded: a file
+// of a few hundred bytes may declare 65500 x 65500 pixels.
+bool jpegWithinImageLimits(j_decompress_ptr decoder);
 
 // How pixels of an output colour space go to the encoder: the colour space
 // the rows are given in, the one stored in the file, and the component

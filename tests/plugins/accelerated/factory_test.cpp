@@ -21,13 +21,16 @@ PipelinePtr LinkPair(EngineContext* context, Space from, Space to)
 }
 
 // Curves, a matrix of `rows` x `columns`, its transpose-shaped partner and
-// curves again: the matrix-shaper shape by stage types alone.
+// curves again: the matrix-shaper shape by stage types alone. The last
+// curves are a gamma of `lastGamma`.
 PipelinePtr MatrixShaperLike(EngineContext* context, uint32_t channels, uint32_t middle,
-                             double scale)
+                             double scale, double lastGamma = 2.2)
 {
     PipelinePtr p(NewPipeline(context, channels, channels));
     CurvePtr gamma(BuildGammaCurve(context, 2.2));
+    CurvePtr last(BuildGammaCurve(context, lastGamma));
     const ToneCurve* curves[3] = {gamma.get(), gamma.get(), gamma.get()};
+    const ToneCurve* lastCurves[3] = {last.get(), last.get(), last.get()};
     std::vector<double> first(size_t(middle) * channels, scale / channels);
     std::vector<double> second(size_t(channels) * middle, 1.0 / middle);
     EXPECT_TRUE(
@@ -36,8 +39,8 @@ PipelinePtr MatrixShaperLike(EngineContext* context, uint32_t channels, uint32_t
                             NewMatrixStage(context, middle, channels, first.data(), nullptr)));
     EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail,
                             NewMatrixStage(context, channels, middle, second.data(), nullptr)));
-    EXPECT_TRUE(
-        InsertStage(p.get(), StagePosition::Tail, NewCurveSetStage(context, channels, curves)));
+    EXPECT_TRUE(InsertStage(p.get(), StagePosition::Tail,
+                            NewCurveSetStage(context, channels, lastCurves)));
     return p;
 }
 
@@ -132,8 +135,11 @@ struct RefusedShapeCase {
 TEST(AcceleratedFactory, ShapesTheShaperPathsRefuseGoToTheGridPaths)
 {
     const RefusedShapeCase cases[] = {
+        // Gamma 2.2 undone at the end: a response the 8-bit grid can invert
+        // (twice 2.2 would stay within a few units of black over a tenth of
+        // the axis, which it refuses as the optimiser does).
         {"matrices of 3 x 4 and 4 x 3",
-         [](EngineContext* c) { return MatrixShaperLike(c, 3, 4, 1.0); }, Rgb8, Rgb8,
+         [](EngineContext* c) { return MatrixShaperLike(c, 3, 4, 1.0, 1.0 / 2.2); }, Rgb8, Rgb8,
          {TryByteCurves, TryByteMatrixShaperSse2, TryByteMatrixShaper},
          BytePrelinearisedClutWorker},
         {"float Lab numbers", SrgbToAdobe, RgbFloat, LabFloat,

@@ -488,6 +488,94 @@ TEST(GridEdges, ByteTransformOfAFoldedGreyAxisAgreesWithTheStockRoad)
     EXPECT_LE(MaxDifference(ApplyTo(t.get(), input, 3), ApplyTo(reference.get(), input, 3)), 1.0);
 }
 
+// A photograph's pixels, roughly: muted colours about a grey level, a
+// third of them in the highlights, where a printer's grey axis clips.
+std::vector<uint8_t> PhotoLikePixels(size_t pixels)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> level(0.0, 1.0);
+    std::normal_distribution<double> tint(0.0, 0.08);
+    std::vector<uint8_t> bytes(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        const double grey = level(random) < 0.35 ? 0.75 + 0.25 * level(random) : level(random);
+        for (size_t c = 0; c < 3; ++c)
+            bytes[3 * i + c] =
+                uint8_t(std::lround(std::clamp(grey + tint(random), 0.0, 1.0) * 255.0));
+    }
+    return bytes;
+}
+
+// CIE 1976 colour differences of 8-bit sRGB pixels from the exact colours
+// (sRGB as doubles, held to the display's range).
+std::vector<double> DeltaEs(const std::vector<uint8_t>& pixels, const std::vector<double>& exact)
+{
+    ProfilePtr srgb = MakeProfile(Space::Srgb);
+    ProfilePtr lab(BuildLabV4Profile(nullptr));
+    TransformPtr fromBytes(NewTwoProfileTransform(srgb.get(), Rgb8, lab.get(), LabDouble, 1,
+                                                  TransformFlag::NoOptimization));
+    TransformPtr fromDoubles(NewTwoProfileTransform(srgb.get(), RgbDouble, lab.get(), LabDouble,
+                                                    1, TransformFlag::NoOptimization));
+    EXPECT_TRUE(fromBytes && fromDoubles);
+    std::vector<double> held(exact);
+    for (double& v : held) v = std::clamp(v, 0.0, 1.0);
+    const size_t count = pixels.size() / 3;
+    std::vector<LabColor> got(count), want(count);
+    ApplyTransform(fromBytes.get(), pixels.data(), got.data(), uint32_t(count));
+    ApplyTransform(fromDoubles.get(), held.data(), want.data(), uint32_t(count));
+    std::vector<double> errors(count);
+    for (size_t i = 0; i < count; ++i) errors[i] = LabDeltaE(&got[i], &want[i]);
+    return errors;
+}
+
+// An RGB printer whose grey axis clips to its paper from 82 % up, to sRGB
+// in 8 bits: the neutral response is flat over the highlights while colours
+// off the grey axis still change there, so no prelinearised grid may read
+// them. The speed context gives the stock road's pixels, and on white
+// paper these stay within a few delta E of the exact colours (a grid
+// prelinearised through the clip put one pixel in eight more than 5 off).
+TEST(GridEdges, ByteTransformOfAClippingGreyAxisAgreesWithTheStockRoad)
+{
+    struct Case {
+        const char* Name;
+        LabColor Paper;
+        double WorstFromExact;  // 0: not checked
+    };
+    const Case cases[] = {{"white paper", WhitePaper, 3.0}, {"cream paper", CreamPaper, 0.0}};
+    AcceleratedContext fast;
+    ScopedContext stock;
+    ProfilePtr srgb = MakeProfile(Space::Srgb);
+    const size_t pixels = 40000;
+    const std::vector<uint8_t> input = PhotoLikePixels(pixels);
+    std::vector<double> unit(input.begin(), input.end());
+    for (double& v : unit) v /= 255.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProfilePtr printer = ClippingPrinterProfile(c.Paper);
+        for (uint32_t intent : {0u, 1u}) {
+            SCOPED_TRACE(intent);
+            TransformPtr t(NewTwoProfileTransformInContext(fast, printer.get(), Rgb8, srgb.get(),
+                                                           Rgb8, intent, 0));
+            TransformPtr reference(NewTwoProfileTransformInContext(
+                stock, printer.get(), Rgb8, srgb.get(), Rgb8, intent, 0));
+            TransformPtr exact(NewTwoProfileTransformInContext(stock, printer.get(), RgbDouble,
+                                                               srgb.get(), RgbDouble, intent,
+                                                               TransformFlag::NoOptimization));
+            ASSERT_TRUE(t && reference && exact);
+            const std::vector<uint8_t> got = ApplyTo(t.get(), input, 3);
+            const std::vector<uint8_t> want = ApplyTo(reference.get(), input, 3);
+            EXPECT_LE(MaxDifference(got, want), 2.0);
+            const std::vector<double> colours = ApplyTo(exact.get(), unit, 3);
+            const std::vector<double> errors = DeltaEs(got, colours);
+            const std::vector<double> stockErrors = DeltaEs(want, colours);
+            EXPECT_LE(*std::max_element(errors.begin(), errors.end()),
+                      *std::max_element(stockErrors.begin(), stockErrors.end()) + 1.0);
+            if (c.WorstFromExact > 0) {
+                EXPECT_LE(*std::max_element(errors.begin(), errors.end()), c.WorstFromExact);
+            }
+        }
+    }
+}
+
 TEST(GridEdges, WordMatrixShaperIsLeftToTheOptimiser)
 {
     AcceleratedContext fast;

@@ -105,7 +105,15 @@ inline ProfilePtr PressProfile()
 }
 
 // The profiles of the grid tests' chains.
-enum class GridSpace { Srgb, AdobeLike, LabAdjustment, Lab, Press };
+enum class GridSpace {
+    Srgb,
+    AdobeLike,
+    LabAdjustment,
+    Lab,
+    Press,
+    ClippingPrinter,       // an RGB printer whose grey axis clips to white paper
+    ClippingCreamPrinter,  // the same on cream paper
+};
 
 inline ProfilePtr MakeGridProfile(GridSpace space)
 {
@@ -115,6 +123,8 @@ inline ProfilePtr MakeGridProfile(GridSpace space)
     case GridSpace::LabAdjustment: return LabAdjustmentProfile();
     case GridSpace::Lab: return ProfilePtr(BuildLabV4Profile(nullptr));
     case GridSpace::Press: return PressProfile();
+    case GridSpace::ClippingPrinter: return ClippingPrinterProfile(WhitePaper);
+    case GridSpace::ClippingCreamPrinter: return ClippingPrinterProfile(CreamPaper);
     }
     return nullptr;
 }

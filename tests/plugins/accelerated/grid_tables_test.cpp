@@ -1,9 +1,11 @@
 // The grid paths' tables: the straightened ends of the 8-bit path's
-// response, the degenerate responses it refuses, and the sigmoid axis of
-// the float Lab grid with its lookup.
+// response, the responses it refuses (stuck at or clipping to an end), and
+// the sigmoid axis of the float Lab grid with its lookup.
 #include "grid_support.h"
 
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace cms {
 namespace {
@@ -62,12 +64,23 @@ PipelinePtr ClippedCurves(EngineContext* context, double zeros, double poles)
     });
 }
 
+// The pipeline with an identity matrix after it: its last stage is no
+// curve set, so only its neutral response can be judged.
+PipelinePtr BehindAMatrix(EngineContext* context, PipelinePtr pipeline)
+{
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    EXPECT_TRUE(InsertStage(pipeline.get(), StagePosition::Tail,
+                            NewMatrixStage(context, 3, 3, identity, nullptr)));
+    return pipeline;
+}
+
 // Offers the pipeline to the 8-bit path on 8-bit RGB; whether it was taken.
 // A taken pipeline is the path's new one (its data freed here); a declined
 // one must be left exactly as it was.
 bool OfferToBytePath(EngineContext* context, PipelinePtr& pipeline)
 {
     ColorPipeline* p = pipeline.get();
+    const std::string stages = StageNames(p);
     TransformWorker worker = nullptr;
     void* data = nullptr;
     PluginDataFree freeData = nullptr;
@@ -79,31 +92,49 @@ bool OfferToBytePath(EngineContext* context, PipelinePtr& pipeline)
         freeData(context, data);
     } else {
         EXPECT_EQ(p, pipeline.get());
+        EXPECT_EQ(StageNames(p), stages);
     }
     return taken;
 }
 
-// The 8-bit path refuses a response stuck at an end over more than a
-// quarter of its entries (the engine's optimiser already over a
-// twentieth): the grid behind its inverse would be wasted there.
-TEST(GridTables, BytePathRefusesResponsesStuckAtAnEndOverAQuarter)
+// The 8-bit path inverts a neutral response only where the engine's
+// optimiser would (monotonic, not stuck at 0 or 65535 over a twentieth of
+// the axis, behind no output curve stuck so), and not where it clips: flat
+// beside the straightened ends, however far from 0 and 65535. A clip the
+// straightened ends take away is kept.
+TEST(GridTables, BytePathRefusesResponsesThatStickToOrClipAtAnEnd)
 {
     struct Case {
         const char* Name;
-        double Zeros, Poles;
+        std::function<PipelinePtr(EngineContext*)> Pipeline;
         bool Taken;
     };
+    const auto clipped = [](double zeros, double poles) {
+        return [=](EngineContext* c) { return ClippedCurves(c, zeros, poles); };
+    };
     const Case cases[] = {
-        {"a plain ramp", 0.0, 0.0, true},
-        {"black over 12 %", 0.12, 0.0, true},
-        {"white over 12 %", 0.0, 0.12, true},
-        {"black over 30 %", 0.30, 0.0, false},
-        {"white over 30 %", 0.0, 0.30, false},
+        {"a plain ramp", clipped(0.0, 0.0), true},
+        {"black over 1 %", clipped(0.01, 0.0), true},
+        {"white over 1 %", clipped(0.0, 0.01), true},
+        {"black over 4 %", clipped(0.04, 0.0), false},
+        {"white over 4 %", clipped(0.0, 0.04), false},
+        {"black over 12 %", clipped(0.12, 0.0), false},
+        {"white over 12 %", clipped(0.0, 0.12), false},
+        {"white over 12 % behind a matrix",
+         [](EngineContext* c) { return BehindAMatrix(c, ClippedCurves(c, 0.0, 0.12)); }, false},
+        {"black over 30 %", clipped(0.30, 0.0), false},
+        {"white over 30 %", clipped(0.0, 0.30), false},
+        {"flat at 90 % from 85 % on, behind a matrix",
+         [](EngineContext* c) {
+             return BehindAMatrix(
+                 c, TableCurves(c, [](double x) { return std::min(x / 0.85, 1.0) * 0.9; }));
+         },
+         false},
     };
     ScopedContext context;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        PipelinePtr pipeline = ClippedCurves(context, c.Zeros, c.Poles);
+        PipelinePtr pipeline = c.Pipeline(context);
         EXPECT_EQ(OfferToBytePath(context, pipeline), c.Taken);
     }
 }

@@ -30,9 +30,10 @@ struct AgreementCase {
     uint32_t Input;
     uint32_t Output;
     uint32_t Flags;
-    TransformWorker Worker;
-    double Tolerance;  // in the output's own units
+    TransformWorker Worker;  // StockRoad: no path may take the transform
+    double Tolerance;        // in the output's own units
 };
+constexpr TransformWorker StockRoad = nullptr;
 
 // Input samples of a format: every 8-bit value pattern of BytePixels, random
 // 16-bit words, or floats over the format's range (ink percentages, Lab
@@ -187,6 +188,15 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
         {"16-bit RGB to Lab", {G::Srgb, G::LabAdjustment, G::Lab}, Rgb16, Lab16, 0,
          WordRgbClutWorker, 0},
         {"16-bit RGB to CMYK", {G::Srgb, G::Press}, Rgb16, Cmyk16, 0, WordRgbClutWorker, 0},
+        // A printer whose grey axis clips to its paper: its neutral
+        // response cannot be inverted, so the 8-bit grid goes the stock
+        // road; the other grids are not prelinearised.
+        {"8-bit RGB from a printer clipping to white", {G::ClippingPrinter, G::Srgb}, Rgb8, Rgb8,
+         0, StockRoad, 0},
+        {"8-bit RGB from a printer clipping to cream paper", {G::ClippingCreamPrinter, G::Srgb},
+         Rgb8, Rgb8, 0, StockRoad, 0},
+        {"16-bit RGB from a printer clipping to white", {G::ClippingPrinter, G::AdobeLike}, Rgb16,
+         Rgb16, 0, WordRgbClutWorker, 0},
     };
     // Float: the stock road evaluates every stage in float, exactly; the
     // paths' grids must follow the chain about as closely as the engine's
@@ -204,6 +214,8 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
          FloatCmykClutWorker, 0},
         {"float Lab to RGB", {G::Lab, G::AdobeLike}, LabFloat, RgbFloat, 0, FloatLabClutWorker, 0},
         {"float Lab to CMYK", {G::Lab, G::Press}, LabFloat, CmykFloat, 0, FloatLabClutWorker, 0},
+        {"float RGB from a printer clipping to cream paper", {G::ClippingCreamPrinter, G::Srgb},
+         RgbFloat, RgbFloat, 0, FloatRgbClutWorker, 0},
     };
     AcceleratedContext fast;
     ScopedContext stock;
@@ -213,7 +225,10 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
         TransformPtr t = ChainTransform(fast, c.Chain, c.Input, c.Output, c.Flags);
         TransformPtr reference = ChainTransform(stock, c.Chain, c.Input, c.Output, c.Flags);
         ASSERT_TRUE(t && reference);
-        EXPECT_EQ(t->Worker, c.Worker);
+        if (c.Worker == StockRoad)
+            EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+        else
+            EXPECT_EQ(t->Worker, c.Worker);
         const std::vector<uint8_t> input = InputBuffer(c.Input, pixels);
         const std::vector<uint8_t> converted = Convert(t.get(), input, pixels, c.Output);
         const std::vector<double> got = Samples(c.Output, converted);

@@ -753,6 +753,55 @@ TEST(PipelineSolve, SingularJacobianFails)
     EXPECT_EQ(result[0], 0.3f);  // the start point was copied before the failure
 }
 
+// 0.5 + 0.5 x the cube root of (2x - 1) on each channel: Newton's full step
+// lands twice as far on the other side of 0.5, where the error is larger.
+void CubeRootAboutHalf(const float in[], float out[], const PipelineStage*)
+{
+    for (int i = 0; i < 3; ++i) out[i] = 0.5f + 0.5f * std::cbrt(2.0f * in[i] - 1.0f);
+}
+
+TEST(PipelineSolve, HalvedStepsGoOnWhereAFullStepOvershoots)
+{
+    ScopedContext ctx;
+    PipelinePtr p(NewPipeline(ctx, 3, 3));
+    ASSERT_TRUE(InsertStage(p.get(), StagePosition::Tail,
+                            NewStage(ctx, StageSignature::Identity, 3, 3, CubeRootAboutHalf,
+                                     nullptr, nullptr, nullptr)));
+    const float target[3] = {0.5f, 0.5f, 0.5f};
+    const float hint[3] = {0.9f, 0.15f, 0.7f};
+    // The plain search stops at its start; so does one without halvings.
+    float plain[3] = {}, none[3] = {};
+    EXPECT_TRUE(SolvePipelineInput(target, plain, hint, p.get()));
+    EXPECT_TRUE(SolvePipelineInputHalving(target, none, hint, p.get(), 0, nullptr));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plain[i], hint[i]) << i;
+        EXPECT_EQ(none[i], hint[i]) << i;
+    }
+    // A halved step lands half as far on the other side: closer each time.
+    // Where the plain search stopped is handed back beside the answer.
+    float halved[3] = {}, unhalved[3] = {};
+    EXPECT_TRUE(SolvePipelineInputHalving(target, halved, hint, p.get(), 4, unhalved));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(halved[i], 0.5f, 1e-3f) << i;
+        EXPECT_EQ(unhalved[i], plain[i]) << i;
+    }
+
+    // Where the plain search finds the target, the stopping point handed
+    // back is its answer, and the answer is no farther off.
+    const float reachable[3] = {0.5f + 0.5f * std::cbrt(0.2f), 0.5f, 0.5f};
+    const float near[3] = {0.6f, 0.5f, 0.5f};
+    float once[3] = {}, again[3] = {}, stopped[3] = {};
+    EXPECT_TRUE(SolvePipelineInput(reachable, once, near, p.get()));
+    EXPECT_TRUE(SolvePipelineInputHalving(reachable, again, near, p.get(), 4, stopped));
+    const auto distance = [&](const float x[3]) {
+        const std::vector<float> f = EvalFloat(p.get(), {x[0], x[1], x[2]});
+        return std::hypot(f[0] - reachable[0], f[1] - reachable[1], f[2] - reachable[2]);
+    };
+    EXPECT_LT(distance(once), 1e-5f);
+    EXPECT_LE(distance(again), distance(once));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(stopped[i], once[i]) << i;
+}
+
 // ---------------------------------------------------------------------------
 // Concurrency
 

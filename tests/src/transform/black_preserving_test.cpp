@@ -567,24 +567,84 @@ TEST(BlackPlanePreserving, KFollowsTheCurveAndTheColourStaysWithinTheInkLimit)
     }
 }
 
-// The sampler's pieces for light to heavy, relative colorimetric, with an
+// The sampler's pieces for one press to another (light to heavy unless
+// given) under a plain intent (relative colorimetric unless given), with an
 // ink limit chosen by the test.
 struct PlaneParts {
-    ProfilePtr light = LightPress();
-    ProfilePtr heavy = HeavyPress();
+    ProfilePtr from;
+    ProfilePtr to;
+    uint32_t plainIntent;
     ProfilePtr lab{BuildLabV4Profile(nullptr)};
-    Chain chain{{light.get(), heavy.get()}, RenderingIntent::RelativeColorimetric};
-    PipelinePtr plain = PlainLink(chain, RenderingIntent::RelativeColorimetric);
-    CurvePtr curve = KCurve(chain, RenderingIntent::RelativeColorimetric);
+    Chain chain{{from.get(), to.get()}, plainIntent};
+    PipelinePtr plain = PlainLink(chain, plainIntent);
+    CurvePtr curve = KCurve(chain, plainIntent);
     TransformPtr toLab{NewTwoProfileTransform(
-        heavy.get(), CmykFloat, lab.get(), LabFloat, RenderingIntent::RelativeColorimetric,
+        to.get(), CmykFloat, lab.get(), LabFloat, RenderingIntent::RelativeColorimetric,
         TransformFlag::NoOptimization | TransformFlag::NoPixelCache)};
-    PipelinePtr deviceToPcs{ReadInputPipeline(heavy.get(), RenderingIntent::RelativeColorimetric)};
+    PipelinePtr deviceToPcs{ReadInputPipeline(to.get(), RenderingIntent::RelativeColorimetric)};
+
+    explicit PlaneParts(ProfilePtr first = LightPress(), ProfilePtr second = HeavyPress(),
+                        uint32_t intent = RenderingIntent::RelativeColorimetric)
+        : from(std::move(first)), to(std::move(second)), plainIntent(intent)
+    {
+    }
 
     BlackPlaneCargo Cargo(double limit) const
     {
         return BlackPlaneCargo{plain.get(),       curve.get(),   toLab.get(),
                                deviceToPcs.get(), SpaceSig::Lab, limit};
+    }
+
+    // Where the sampler's search for an input starts: the plain link's inks,
+    // their colour, and that colour with the curve's K in the encoding of
+    // the printer's table (unit Lab).
+    struct Start {
+        float Plain[4];
+        float Lab[3];
+        float Target[4];
+    };
+    Start SearchStart(const std::array<uint16_t, 4>& in) const
+    {
+        Start s{};
+        float ink[4];
+        Words16ToFloats(in.data(), ink, 4);
+        EvaluatePipelineFloat(ink, s.Plain, plain.get());
+        const float percent[4] = {s.Plain[0] * 100, s.Plain[1] * 100, s.Plain[2] * 100,
+                                  s.Plain[3] * 100};
+        ApplyTransform(toLab.get(), percent, s.Lab, 1);
+        s.Target[0] = s.Lab[0] / 100.0f;
+        s.Target[1] = (s.Lab[1] + 128.0f) / 255.0f;
+        s.Target[2] = (s.Lab[2] + 128.0f) / 255.0f;
+        s.Target[3] = EvaluateCurveFloat(curve.get(), ink[3]);
+        return s;
+    }
+
+    // The inks a search without halvings finds, scaled to the ink limit:
+    // what the sampler wrote before it halved steps (the plain link's inks
+    // when that search fails).
+    std::array<uint16_t, 4> UnhalvedInks(const std::array<uint16_t, 4>& in, double limit) const
+    {
+        const Start s = SearchStart(in);
+        float solved[4] = {s.Plain[0], s.Plain[1], s.Plain[2], s.Target[3]};
+        if (!SolvePipelineInput(s.Target, solved, s.Plain, deviceToPcs.get()))
+            return {Word(s.Plain[0]), Word(s.Plain[1]), Word(s.Plain[2]), Word(s.Plain[3])};
+        const double sum = double(solved[0]) + solved[1] + solved[2];
+        const double over = sum + solved[3] - limit;
+        const double ratio = over > 0 ? (sum > 0 ? std::max(0.0, 1.0 - over / sum) : 0.0) : 1.0;
+        return {Word(solved[0] * ratio), Word(solved[1] * ratio), Word(solved[2] * ratio),
+                Word(solved[3])};
+    }
+
+    // How far 16-bit inks print from a Lab colour (CIE 1976), read as the
+    // sampler reads them.
+    double Distance(const std::array<uint16_t, 4>& inks, const float lab[3]) const
+    {
+        const float percent[4] = {inks[0] / 655.35f, inks[1] / 655.35f, inks[2] / 655.35f,
+                                  inks[3] / 655.35f};
+        float printed[3];
+        ApplyTransform(toLab.get(), percent, printed, 1);
+        const LabColor a = {printed[0], printed[1], printed[2]}, b = {lab[0], lab[1], lab[2]};
+        return LabDeltaE(&a, &b);
     }
 };
 
@@ -632,6 +692,89 @@ TEST(BlackPlanePreservingSampler, ScalesColourInksDownToTheLimit)
         EXPECT_EQ(out,
                   (std::array<uint16_t, 4>{
                       0, 0, 0, Word(EvaluateCurveFloat(parts.curve.get(), float(k / 65535.0)))}));
+    }
+}
+
+// From the heavy press to the light one, colours whose plain link prints
+// with 37 to 64 % black and whose K plane keeps 75 %: C, M and Y must come
+// down a long way, and the first full step of the search for them clamps
+// at an end of the inks and overshoots. A search that stopped there kept
+// the plain link's C, M and Y under the new K, 6 to 13 delta E off; halving
+// the step finds inks within 2 of the colour.
+TEST(BlackPlanePreservingSampler, FindsTheColourWhenTheFirstStepOvershoots)
+{
+    struct Case {
+        uint32_t PlainIntent;
+        std::array<double, 4> Percent;
+    };
+    const Case cases[] = {
+        {RenderingIntent::Perceptual, {12.5, 50.0, 0.0, 75.0}},
+        {RenderingIntent::Perceptual, {37.5, 25.0, 12.5, 75.0}},
+        {RenderingIntent::Perceptual, {50.0, 12.5, 37.5, 75.0}},
+        {RenderingIntent::RelativeColorimetric, {12.5, 50.0, 0.0, 75.0}},
+        {RenderingIntent::RelativeColorimetric, {37.5, 50.0, 12.5, 75.0}},
+        {RenderingIntent::RelativeColorimetric, {0.0, 50.0, 100.0, 75.0}},
+    };
+    for (uint32_t intent :
+         {RenderingIntent::Perceptual, RenderingIntent::RelativeColorimetric}) {
+        PlaneParts parts(HeavyPress(), LightPress(), intent);
+        ASSERT_TRUE(parts.plain && parts.curve && parts.toLab && parts.deviceToPcs);
+        const double limit = EstimateTotalInkCoverage(parts.to.get()) / 100.0;
+        BlackPlaneCargo cargo = parts.Cargo(limit);
+        for (const Case& c : cases) {
+            if (c.PlainIntent != intent) continue;
+            SCOPED_TRACE(testing::PrintToString(c.Percent) + " intent " + std::to_string(intent));
+            std::array<uint16_t, 4> in{};
+            for (int i = 0; i < 4; ++i) in[i] = Word(c.Percent[i] / 100.0);
+            const auto reference = Eval16(parts.plain.get(), in);
+
+            // The fixture shows the fault: from the plain link's inks, the
+            // search without halving stops where it began.
+            const PlaneParts::Start start = parts.SearchStart(in);
+            float stopped[4] = {};
+            ASSERT_TRUE(SolvePipelineInput(start.Target, stopped, start.Plain,
+                                           parts.deviceToPcs.get()));
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(stopped[i], start.Plain[i]) << i;
+            ASSERT_GT(parts.Distance(parts.UnhalvedInks(in, limit), start.Lab), 5.0);
+
+            std::array<uint16_t, 4> out{};
+            EXPECT_EQ(BlackPlanePreservingSampler(in.data(), out.data(), &cargo), 1);
+            EXPECT_EQ(out[3], Word(start.Target[3]));
+            EXPECT_GT(out[3], reference[3] + Word(0.1));  // well more black than the plain link's
+            EXPECT_LT(parts.Distance(out, start.Lab), 2.0);
+        }
+    }
+}
+
+// Halving never costs a colour: over a grid of inputs, no node prints
+// farther from the plain link's colour than the inks of the search without
+// halvings did, after both are scaled to the ink limit.
+TEST(BlackPlanePreservingSampler, HalvedStepsNeverPrintFartherOff)
+{
+    for (uint32_t intent :
+         {RenderingIntent::Perceptual, RenderingIntent::RelativeColorimetric}) {
+        SCOPED_TRACE(intent);
+        PlaneParts parts(HeavyPress(), LightPress(), intent);
+        ASSERT_TRUE(parts.plain && parts.curve && parts.toLab && parts.deviceToPcs);
+        const double limit = EstimateTotalInkCoverage(parts.to.get()) / 100.0;
+        BlackPlaneCargo cargo = parts.Cargo(limit);
+        uint32_t closer = 0;
+        for (const Node& node : GridNodes(9, 1)) {
+            // Pure black is the curve's black, with no search.
+            if (node.In[0] == 0 && node.In[1] == 0 && node.In[2] == 0) continue;
+            std::array<uint16_t, 4> out{};
+            BlackPlanePreservingSampler(node.In.data(), out.data(), &cargo);
+            const auto unhalved = parts.UnhalvedInks(node.In, limit);
+            if (out == unhalved) continue;
+            SCOPED_TRACE(testing::PrintToString(node.In));
+            const PlaneParts::Start start = parts.SearchStart(node.In);
+            const double now = parts.Distance(out, start.Lab);
+            const double before = parts.Distance(unhalved, start.Lab);
+            // Both sides are rounded to 16 bits after the sampler compared them.
+            EXPECT_LE(now, before + 0.02);
+            if (now < before - 1.0) ++closer;
+        }
+        EXPECT_GT(closer, 0u);
     }
 }
 

@@ -108,6 +108,20 @@ struct Outcome {
     uint32_t InputFormat, OutputFormat, Flags;
 };
 
+// A printer whose grey axis clips to `paper`, linked to sRGB (relative
+// colorimetric).
+PipelinePtr ClippingPrinterToSrgb(const LabColor& paper)
+{
+    ProfilePtr printer = ClippingPrinterProfile(paper);
+    ProfilePtr srgb(BuildSrgbProfile());
+    ProfileHandle* profiles[2] = {printer.get(), srgb.get()};
+    const uint32_t intents[2] = {1, 1};
+    uint32_t compensation[2] = {0, 0};
+    const double states[2] = {1.0, 1.0};
+    return PipelinePtr(
+        LinkProfileChain(nullptr, 2, intents, profiles, compensation, states, 0));
+}
+
 // RunPipelineOptimizations on `p`, which then holds whatever pipeline the
 // optimiser left.
 Outcome Optimise(PipelinePtr& p, uint32_t inputFormat, uint32_t outputFormat, uint32_t flags = 0,
@@ -434,6 +448,18 @@ TEST(StockOptimizations, DeclineLeavesPipelineAndFormatsAlone)
         DestroyToneCurve(stuck);
         return Chain(nullptr, {GammaCurves(nullptr, 3, 2.2), Matrix3(nullptr, Skew), last});
     };
+    // Curves that rise to 90 % and stay there from 85 % of the axis on,
+    // behind a matrix (so that no output curve is stuck).
+    const auto flatHighlights = [] {
+        std::vector<uint16_t> table(4096);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = SaturateToWord(std::min(i / 4095.0 / 0.85, 1.0) * 0.9 * 65535.0 + 0.5);
+        ToneCurve* flat = BuildCurveFromTable16(nullptr, 4096, table.data());
+        const ToneCurve* curves[3] = {flat, flat, flat};
+        PipelineStage* first = NewCurveSetStage(nullptr, 3, curves);
+        DestroyToneCurve(flat);
+        return Chain(nullptr, {first, Matrix3(nullptr, Skew)});
+    };
     const Case cases[] = {
         {"merge: a matrix", MergeCurveStages, shaper, Rgb16, Rgb16, 0},
         {"merge: float", MergeCurveStages,
@@ -446,6 +472,10 @@ TEST(StockOptimizations, DeclineLeavesPipelineAndFormatsAlone)
         {"prelinearisation: Lab output", ResampleWithPrelinearisation, shaper, Rgb8, Lab16, 0},
         {"prelinearisation: stuck output curves", ResampleWithPrelinearisation, stuckOutput, Rgb8,
          Rgb8, 0},
+        {"prelinearisation: a grey axis clipping to cream paper", ResampleWithPrelinearisation,
+         [] { return ClippingPrinterToSrgb(CreamPaper); }, Rgb8, Rgb8, 0},
+        {"prelinearisation: a response flat from 85 % on", ResampleWithPrelinearisation,
+         flatHighlights, Rgb8, Rgb8, 0},
         {"grid: no colour space", ResampleToGrid, shaper, PixelFormat::Channels(3) | 2, Rgb16, 0},
         {"grid: float", ResampleToGrid, shaper, Rgb16, RgbFloat, 0},
     };
@@ -468,6 +498,36 @@ TEST(StockOptimizations, DeclineLeavesPipelineAndFormatsAlone)
         EXPECT_EQ(out, c.output) << c.name;
         EXPECT_EQ(flags, c.flags) << c.name;
     }
+}
+
+// A printer whose grey axis clips to cream paper from 82 % up, to sRGB: its
+// neutral response is flat over the highlights while colours off the grey
+// axis still change there. Prelinearised through that response, a red of
+// 0.9 was read as one of 1.0; the plain grid follows the colours.
+TEST(StockOptimizations, AClippingGreyAxisIsResampledWithoutPrelinearisation)
+{
+    PipelinePtr p = ClippingPrinterToSrgb(CreamPaper);
+    ASSERT_TRUE(p);
+    PipelinePtr exact(CopyPipeline(p.get()));
+    const Outcome o = Optimise(p, Rgb8, Rgb8);
+    EXPECT_TRUE(o.Result);
+    EXPECT_EQ(p->Evaluate16, EvalGrid16);
+    // Highlights off the grey axis, in the display's gamut.
+    int worst = 0;
+    for (int r = 215; r <= 250; r += 5)
+        for (int g : {102, 128, 153})
+            for (int b : {102, 128, 153}) {
+                const uint16_t in[3] = {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257)};
+                const float unit[3] = {r / 255.0f, g / 255.0f, b / 255.0f};
+                uint16_t got[3];
+                float want[3];
+                EvaluatePipeline16(in, got, p.get());
+                EvaluatePipelineFloat(unit, want, exact.get());
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(int(got[c]) - int(SaturateToWord(
+                                                                       want[c] * 65535.0 + 0.5))));
+            }
+    EXPECT_LE(worst, 2 * 257);
 }
 
 // Every allocation of each stock routine fails in turn: each failure
@@ -873,6 +933,82 @@ TEST(CurveEnds, DegenerateMeansStuckAtAnEndOverATwentiethOfTheTable)
         for (uint32_t i = 0; i < c.poles; ++i) table[4095 - i] = 65535;
         CurvePtr curve(BuildCurveFromTable16(nullptr, 4096, table.data()));
         EXPECT_EQ(IsCurveDegenerate(curve.get()), c.degenerate) << c.name;
+    }
+}
+
+// A response of 4096 entries, entry i = f(i / 4095) of full scale, with
+// its ends straightened as the prelinearising paths straighten them.
+std::vector<uint16_t> StraightenedResponse(const std::function<double(double)>& f)
+{
+    std::vector<uint16_t> table(4096);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = SaturateToWord(std::clamp(f(double(i) / 4095.0), 0.0, 1.0) * 65535.0 + 0.5);
+    CurvePtr curve(BuildCurveFromTable16(nullptr, 4096, table.data()));
+    LimitCurveEndSlopes(curve.get());
+    return std::vector<uint16_t>(curve->Table, curve->Table + 4096);
+}
+
+// Entries 82..4013 are what the straightening keeps; the shapes below put
+// `count` entries at its upper edge (4013) flat, or creeping up to full
+// scale within 4 of it, over a ramp of 16 a step.
+std::vector<uint16_t> FlatAtTheTop(uint32_t count)
+{
+    std::vector<uint16_t> table(4096);
+    for (uint32_t i = 0; i < 4096; ++i) table[i] = uint16_t(std::min(i, 4014 - count) * 16);
+    return table;
+}
+
+std::vector<uint16_t> CreepingUpToFullScale(uint32_t count)
+{
+    std::vector<uint16_t> table(4096, 0xFFFF);
+    const uint32_t start = 4014 - count;
+    for (uint32_t i = 0; i < start; ++i) table[i] = uint16_t(std::max(0, 65531 - 16 * int(start - i)));
+    for (uint32_t i = start; i <= 4013; ++i)
+        table[i] = uint16_t(65531 + std::lround(4.0 * (i - start) / double(count - 1)));
+    return table;
+}
+
+TEST(CurveEnds, ClippedMeansFlatOrAtAnEndBesideTheStraightenedEnds)
+{
+    struct Case {
+        const char* Name;
+        std::vector<uint16_t> Table;
+        bool Clipped;
+    };
+    const Case cases[] = {
+        {"a plain ramp", StraightenedResponse([](double x) { return x; }), false},
+        {"a gamma of 2.2", StraightenedResponse([](double x) { return std::pow(x, 2.2); }), false},
+        {"a gamma of 1 / 2.2",
+         StraightenedResponse([](double x) { return std::pow(x, 1.0 / 2.2); }), false},
+        // Clips the straightening takes away entirely.
+        {"black over the first 1 %",
+         StraightenedResponse([](double x) { return (x - 0.01) / 0.99; }), false},
+        {"white over the last 2 %", StraightenedResponse([](double x) { return x / 0.98; }),
+         false},
+        {"black over the first 3 %",
+         StraightenedResponse([](double x) { return (x - 0.03) / 0.97; }), true},
+        {"white over the last 5 %", StraightenedResponse([](double x) { return x / 0.95; }),
+         true},
+        // A paper white short of full scale: neither end is reached.
+        {"flat at 65529 from 82 %",
+         StraightenedResponse([](double x) { return std::min(x / 0.82, 1.0) * 65529 / 65535; }),
+         true},
+        {"flat at a cream paper from 85 %",
+         StraightenedResponse([](double x) { return std::min(x / 0.85, 1.0) * 0.9; }), true},
+        {"flat over 16 kept entries", FlatAtTheTop(16), false},
+        {"flat over 17 kept entries", FlatAtTheTop(17), true},
+        {"within 4 of full scale over 16 kept entries", CreepingUpToFullScale(16), false},
+        {"within 4 of full scale over 17 kept entries", CreepingUpToFullScale(17), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The same shape at the other end, ascending and descending.
+        const std::vector<uint16_t> descending(c.Table.rbegin(), c.Table.rend());
+        std::vector<uint16_t> fromBlack(descending);
+        for (uint16_t& v : fromBlack) v = uint16_t(0xFFFF - v);
+        const std::vector<uint16_t>* const tables[] = {&c.Table, &descending, &fromBlack};
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(IsResponseClipped(tables[k]->data(), 4096), c.Clipped) << "form " << k;
     }
 }
 

@@ -11,18 +11,24 @@
 #include "settings/settings.h"
 #include "convert/outputfile.h"
 #include "convert/worker.h"
+#include "formats/limits.h"
 
 #include "engine.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace apptest;
@@ -241,6 +247,43 @@ protected:
         return withoutBuildTime(bytes);
     }
 
+    // Converts source name to its output in a child process (see
+    // convertAsChild) with these settings; beforeStart runs in the child.
+    ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {})
+    {
+        settings.get()->sync();
+        return runCurrentTestInChild(
+            {{QStringLiteral("PALAVEX_JPEG_CHILD_SETTINGS"), settings.fileName()},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_GROUP"), settings.workspace()},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_SOURCE"), sourcePath(name)},
+             {QStringLiteral("PALAVEX_JPEG_CHILD_OUTPUT"), outputPath(name)}},
+            beforeStart);
+    }
+
+    // The child's part of convertInChild: one conversion under the parent's
+    // settings, its status and message and how far it raised the process's
+    // peak memory on standard output. False in the parent.
+    bool convertAsChild()
+    {
+        const QByteArray settingsFile = qgetenv("PALAVEX_JPEG_CHILD_SETTINGS");
+        if (settingsFile.isEmpty())
+            return false;
+        QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
+        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_GROUP")));
+        auto job =
+            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_SOURCE")),
+                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_OUTPUT")), false);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        processJob(job, &stored);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        std::printf("status %d message [%s]\npeak growth %ld kB\n", int(job->status()),
+                    job->message().toUtf8().constData(), after.ru_maxrss - before.ru_maxrss);
+        std::fflush(stdout);
+        return true;
+    }
+
     QTemporaryDir dir;
     TempSettings settings;
     TransformJobStateModel model;
@@ -355,6 +398,51 @@ TEST_F(JpegConvert, OutputQualityAndSampling)
         const int luminance = c.expected >= 70 ? 1 : 2;
         const std::vector<std::array<int, 2>> sampling = {{luminance, luminance}, {1, 1}, {1, 1}};
         EXPECT_EQ(out.sampling, sampling);
+    }
+}
+
+// A photograph's grain on gradients: detail in every 8 x 8 block, where the
+// DCT's precision shows.
+std::vector<uint8_t> grainyPixels(int width, int height)
+{
+    std::vector<uint8_t> pixels = smoothPixels(width, height, 3);
+    uint32_t state = 2024;
+    for (uint8_t& v : pixels) {
+        state = state * 1103515245u + 12345u;
+        const int grain = int(state >> 27) - 16;
+        v = uint8_t(std::clamp(int(v) + grain, 0, 255));
+    }
+    return pixels;
+}
+
+// The speed modes decode and encode with the accurate integer DCT. The fast
+// one put this quality-98 source's samples 11 codes from the accurate
+// conversion (mode 0, with the floating-point DCT). The accurate integer DCT
+// stays within 3 codes of it, rounding differently when decoding and again
+// when encoding; the bound of 5 leaves room for the floating-point DCT's
+// SIMD and plain variants.
+TEST_F(JpegConvert, SpeedModesKeepHighQualityPixels)
+{
+    JpegRecipe recipe;
+    recipe.width = 96;
+    recipe.height = 64;
+    recipe.quality = 98;
+    recipe.pixels = grainyPixels(recipe.width, recipe.height);
+    const QByteArray source = makeJpeg(recipe);
+    set("favor_speed", 0);
+    auto accurate = convert(source, QStringLiteral("accurate"));
+    ASSERT_EQ(accurate->status(), JobStatus::Done) << accurate->message().toStdString();
+    const DecodedJpeg reference = output(QStringLiteral("accurate"));
+    ASSERT_TRUE(reference.ok);
+    for (int favorSpeed : {1, 2}) {
+        SCOPED_TRACE(favorSpeed);
+        set("favor_speed", favorSpeed);
+        const QString name = QStringLiteral("speed%1").arg(favorSpeed);
+        auto job = convert(source, name);
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        const DecodedJpeg out = output(name);
+        ASSERT_TRUE(out.ok);
+        EXPECT_LE(largestDifference(out.pixels, reference.pixels), 5);
     }
 }
 
@@ -623,6 +711,23 @@ TEST_F(JpegConvert, RefusedSources)
     lab.given = lab.stored = JCS_YCbCr;
     lab.markers = {{JPEG_APP0 + 1, QByteArray("G3FAX\0\x07\xCA\x00\xC8", 10)}};
     const QByteArray whole = makeJpeg(rgb);
+    // A file that ends too soon fails whatever its coding, also where the
+    // decoder would take the missing data as zeros (arithmetic coding,
+    // progressive scans) and also when only the end-of-image marker is
+    // missing.
+    auto truncated = [](bool progressive, bool arithmetic) {
+        JpegRecipe recipe;
+        recipe.progressive = progressive;
+        recipe.arithmetic = arithmetic;
+        const QByteArray bytes = makeJpeg(recipe);
+        return bytes.left(bytes.size() * 2 / 3);
+    };
+    // Larger than the program takes (formats/limits.h), refused before a
+    // row is decoded: the review's 232-byte arithmetic-coded file decoded
+    // for minutes into a 285 MB output.
+    JpegRecipe gray;
+    gray.given = gray.stored = JCS_GRAYSCALE;
+    const QByteArray hugeGray = withScanDataCut(withDeclaredSize(makeJpeg(gray), 40000, 30000), 8);
     const QString unsupported = QStringLiteral("Unsupported format variant '%1'");
     const QString corrupted = QStringLiteral("File is corrupted");
     const struct {
@@ -633,7 +738,13 @@ TEST_F(JpegConvert, RefusedSources)
         {"CMYK", makeJpeg(cmyk), unsupported},
         {"YCCK", makeJpeg(ycck), unsupported},
         {"Lab", makeJpeg(lab), unsupported},
-        {"truncated", whole.left(whole.size() * 2 / 3), corrupted},
+        {"65500 x 65500 arithmetic bomb", arithmeticBomb(), unsupported},
+        {"40000 x 30000 gray", hugeGray, unsupported},
+        {"truncated", truncated(false, false), corrupted},
+        {"truncated progressive", truncated(true, false), corrupted},
+        {"truncated arithmetic", truncated(false, true), corrupted},
+        {"truncated progressive arithmetic", truncated(true, true), corrupted},
+        {"no end-of-image marker", whole.chopped(2), corrupted},
         {"header only", whole.left(200), corrupted},
         {"12-bit", withFrameHeader(whole, 0xC1, 12), corrupted},
         {"lossless", withFrameHeader(whole, 0xC3, 8), corrupted},
@@ -647,6 +758,40 @@ TEST_F(JpegConvert, RefusedSources)
                                       ? c.message.arg(sourcePath(QString::fromLatin1(c.name)))
                                       : c.message);
         EXPECT_FALSE(QFileInfo::exists(outputPath(QString::fromLatin1(c.name))));
+    }
+}
+
+// Each scan of a progressive file is a pass over the whole image: a file of
+// more scans than the program takes is refused once the decoder reaches the
+// first scan past the limit; a file of just that many converts.
+TEST_F(JpegConvert, ProgressiveScansAreLimited)
+{
+    const struct {
+        const char* name;
+        int scans;
+        bool converts;
+    } cases[] = {
+        {"at the limit", ConversionLimits::kMaxJpegScans, true},
+        {"one past the limit", ConversionLimits::kMaxJpegScans + 1, false},
+        {"a thousand scans", 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegRecipe recipe;
+        recipe.width = recipe.height = 128;
+        recipe.scans = scanScript(c.scans);
+        const QByteArray source = makeJpeg(recipe);
+        const QString name = QString::fromLatin1(c.name);
+        auto job = convert(source, name);
+        if (c.converts) {
+            EXPECT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+            EXPECT_TRUE(output(name).ok);
+        } else {
+            EXPECT_EQ(job->status(), JobStatus::Failed);
+            EXPECT_EQ(job->message(),
+                      QStringLiteral("Unsupported format variant '%1'").arg(sourcePath(name)));
+            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
+        }
     }
 }
 
@@ -703,8 +848,9 @@ TEST_F(JpegConvert, MissingOutputProfile)
 // "Couldn't write to file" and removes what was written.
 TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (convertsAsLimitedChild())
+    if (convertAsChild())
         return;
+
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
     recipe.width = recipe.height = 256;
@@ -717,17 +863,47 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
-    settings.get()->sync();
 
-    const QString report = convertInLimitedChild(settings, sourcePath(QStringLiteral("noise")),
-                                                 outputPath(QStringLiteral("noise")), 20000);
+    const ChildRun child = convertInChild(QStringLiteral("noise"), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20000, 20000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
                                  .arg(int(JobStatus::Failed))
                                  .arg(outputPath(QStringLiteral("noise")));
-    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(readFile(outputPath(QStringLiteral("noise"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("noise.jpg")});
+}
+
+// A progressive file is decoded into coefficient buffers of the whole image,
+// made before the first row. The DC-only bomb's 1.2 MB ask for 1.2 GB: the
+// decoder's working memory is bounded, so the job fails at once as an
+// unsupported variant and the process's peak memory hardly moves. Measured
+// in a child process, whose peak is its own; the bound leaves room for the
+// sanitizers' own bookkeeping.
+TEST_F(JpegConvert, CoefficientMemoryIsBounded)
+{
+    if (convertAsChild())
+        return;
+    const QString name = QStringLiteral("dc bomb");
+    writeFile(sourcePath(name), dcOnlyBomb());
+    const ChildRun child = convertInChild(name);
+    ASSERT_TRUE(child.finished) << child.errors.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const QString expected = QStringLiteral("status %1 message [Unsupported format variant '%2']")
+                                 .arg(int(JobStatus::Failed))
+                                 .arg(sourcePath(name));
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
+    const QRegularExpression peakGrowth(QStringLiteral("peak growth (\\d+) kB"));
+    const QRegularExpressionMatch growth = peakGrowth.match(QString::fromUtf8(child.output));
+    ASSERT_TRUE(growth.hasMatch()) << child.output.toStdString();
+    EXPECT_LT(growth.captured(1).toLongLong(), 256 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
 }
 
 // A source that fails part-way leaves an older file of the destination's

@@ -40,9 +40,14 @@ void writeBody(Writer* w, const JpegRecipe* recipe, const uint8_t* pixels)
         if (recipe->onlySecondTable)
             w->c.comp_info[i].quant_tbl_no = 1;
     }
-    if (recipe->progressive)
+    if (!recipe->scans.empty()) {
+        w->c.scan_info = recipe->scans.data();
+        w->c.num_scans = int(recipe->scans.size());
+    } else if (recipe->progressive) {
         jpeg_simple_progression(&w->c);
+    }
     w->c.arith_code = recipe->arithmetic;
+    w->c.restart_in_rows = recipe->restartRows;
     w->c.write_JFIF_header = recipe->jfif;
     w->c.density_unit = UINT8(recipe->densityUnit);
     w->c.X_density = UINT16(recipe->xDensity);
@@ -187,6 +192,48 @@ bool writeMarkerFile(MarkerFile* f, MarkerWriter write, void* cargo)
     return true;
 }
 
+int segmentLength(const QByteArray& jpeg, int at)
+{
+    return uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]);
+}
+
+// The offset of the first marker segment, from the one at from (after the
+// start-of-image marker) to the first scan header, whose code (the byte
+// after 0xFF) satisfies match; -1 when none does. Segment by segment:
+// marker bodies may hold any bytes.
+template <typename Match>
+int segmentAt(const QByteArray& jpeg, Match match, int from = 2)
+{
+    int i = from;
+    while (i + 4 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF) {
+        const int code = uint8_t(jpeg[i + 1]);
+        if (match(code))
+            return i;
+        if (code == 0xDA)
+            break;
+        i += 2 + segmentLength(jpeg, i);
+    }
+    return -1;
+}
+
+// Where the first scan's coded data start; -1 (and a test failure) when
+// there is no scan header.
+int scanDataStart(const QByteArray& jpeg)
+{
+    const int at = segmentAt(jpeg, [](int code) { return code == 0xDA; });
+    if (at < 0) {
+        ADD_FAILURE() << "no scan header";
+        return -1;
+    }
+    return at + 2 + segmentLength(jpeg, at);
+}
+
+// SOF0..SOF15 but DHT (C4), JPG (C8) and DAC (CC).
+bool isFrameHeader(int code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
 void putU16(QByteArray& out, bool little, uint32_t value)
 {
     const char lo = char(value & 0xFF), hi = char((value >> 8) & 0xFF);
@@ -221,6 +268,31 @@ std::vector<uint8_t> smoothPixels(int width, int height, int components)
         }
     }
     return pixels;
+}
+
+std::vector<jpeg_scan_info> scanScript(int count)
+{
+    constexpr int kFirstBit = 10;  // the highest point transform of 8-bit data
+    std::vector<jpeg_scan_info> scans;
+    auto send = [&](std::initializer_list<int> components, int coefficient) {
+        for (int low = kFirstBit; low >= 0 && int(scans.size()) < count; --low) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = int(components.size());
+            int i = 0;
+            for (int component : components)
+                scan.component_index[i++] = component;
+            scan.Ss = scan.Se = coefficient;
+            scan.Ah = low == kFirstBit ? 0 : low + 1;
+            scan.Al = low;
+            scans.push_back(scan);
+        }
+    };
+    send({0, 1, 2}, 0);
+    for (int component = 0; component < 3; ++component)
+        for (int coefficient = 1; coefficient < DCTSIZE2; ++coefficient)
+            send({component}, coefficient);
+    EXPECT_EQ(int(scans.size()), count) << "too many scans asked for";
+    return scans;
 }
 
 QByteArray makeJpeg(const JpegRecipe& recipe)
@@ -383,19 +455,90 @@ QByteArray writeMarkers(MarkerWriter write, void* cargo, const QByteArray& sourc
 
 QByteArray withFrameHeader(QByteArray jpeg, int markerCode, int precision)
 {
-    // Segment by segment from the start-of-image marker: marker bodies may
-    // hold any bytes.
-    int i = 2;
-    while (i + 4 < jpeg.size() && uint8_t(jpeg[i]) == 0xFF) {
-        if (uint8_t(jpeg[i + 1]) == 0xC0) {
-            jpeg[i + 1] = char(markerCode);
-            jpeg[i + 4] = char(precision);
-            return jpeg;
-        }
-        i += 2 + (uint8_t(jpeg[i + 2]) << 8 | uint8_t(jpeg[i + 3]));
+    const int at = segmentAt(jpeg, [](int code) { return code == 0xC0; });
+    if (at < 0) {
+        ADD_FAILURE() << "no baseline frame header";
+        return jpeg;
     }
-    ADD_FAILURE() << "no baseline frame header";
+    jpeg[at + 1] = char(markerCode);
+    jpeg[at + 4] = char(precision);
     return jpeg;
+}
+
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
+{
+    const int at = segmentAt(jpeg, isFrameHeader);
+    if (at < 0) {
+        ADD_FAILURE() << "no frame header";
+        return jpeg;
+    }
+    // Marker, length, precision, then height and width big-endian.
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height & 0xFF);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+QByteArray withScanData(const QByteArray& jpeg, const QByteArray& data)
+{
+    const int start = scanDataStart(jpeg);
+    return start < 0 ? jpeg : jpeg.left(start) + data + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes)
+{
+    const int start = scanDataStart(jpeg);
+    return start < 0 ? jpeg : withScanData(jpeg, jpeg.mid(start, dataBytes));
+}
+
+QByteArray arithmeticBomb()
+{
+    JpegRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.arithmetic = true;
+    return withScanDataCut(withDeclaredSize(makeJpeg(recipe), 65500, 65500), 8);
+}
+
+QByteArray dcOnlyBomb()
+{
+    constexpr int kSide = 20000;
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 16;
+    recipe.subsample = true;
+    // Flat mid grey: every DC difference is 0, the only symbol the encoder's
+    // optimised tables then code.
+    recipe.pixels.assign(16 * 16 * 3, 128);
+    jpeg_scan_info dc{};
+    dc.comps_in_scan = 3;
+    for (int i = 0; i < 3; ++i)
+        dc.component_index[i] = i;
+    recipe.scans = {dc};
+    const QByteArray small = makeJpeg(recipe);
+
+    // Each DC table must code that symbol with the one-bit code 0: its
+    // first code length (1) counted once or more, and 0 its first symbol.
+    // A table: class and number, 16 counts of codes by length, the symbols.
+    auto isTables = [](int code) { return code == 0xC4; };
+    for (int at = segmentAt(small, isTables); at >= 0;) {
+        const int end = at + 2 + segmentLength(small, at);
+        for (int table = at + 4; table + 17 <= end;) {
+            int symbols = 0;
+            for (int i = 1; i <= 16; ++i)
+                symbols += uint8_t(small[table + i]);
+            const bool dcTable = (uint8_t(small[table]) >> 4) == 0;
+            if (dcTable && (uint8_t(small[table + 1]) == 0 || uint8_t(small[table + 17]) != 0))
+                ADD_FAILURE() << "a DC table that does not code difference 0 as one bit";
+            table += 17 + symbols;
+        }
+        at = segmentAt(small, isTables, end);
+    }
+    // 4:2:0 in 16 x 16 units of four luminance blocks and one of each
+    // chroma; a whole number of bytes, so no padding bits.
+    constexpr qint64 kBlocks = qint64(kSide / 16) * (kSide / 16) * 6;
+    static_assert(kSide % 16 == 0 && kBlocks % 8 == 0);
+    return withScanData(withDeclaredSize(small, kSide, kSide), QByteArray(kBlocks / 8, '\0'));
 }
 
 }  // namespace jpegtest

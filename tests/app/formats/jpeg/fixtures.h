@@ -28,7 +28,9 @@ struct JpegRecipe {
     int quality = 95;
     bool subsample = false;  // 2 x 2 luminance (and K) against 1 x 1 colour: 4:2:0
     bool progressive = false;
+    std::vector<jpeg_scan_info> scans;  // a progressive script of its own (see scanScript)
     bool arithmetic = false;
+    int restartRows = 0;  // a restart marker every that many MCU rows; 0: none
     bool jfif = true;  // a JFIF APP0 marker
     int densityUnit = 1;
     int xDensity = 72;
@@ -37,6 +39,12 @@ struct JpegRecipe {
     std::vector<Marker> markers;   // written after the header markers, in order
     std::vector<uint8_t> pixels;   // width x height x components; empty: smoothPixels
 };
+
+// A progressive script of count scans (at most 2090) for three components:
+// the DC coefficients of all three, then each AC coefficient of each
+// component alone, each sent from bit 10 and refined one bit a scan. The
+// script stops where the count is reached, as a file may.
+std::vector<jpeg_scan_info> scanScript(int count);
 
 // Writes the file; fails the calling test (and gives an empty array) when
 // the library refuses the recipe.
@@ -52,6 +60,7 @@ struct DecodedJpeg {
     int components = 0;  // of the decoded pixels
     J_COLOR_SPACE fileColorSpace = JCS_UNKNOWN;
     bool progressive = false;
+    std::vector<jpeg_scan_info> scans;  // a progressive script of its own (see scanScript)
     bool arithmetic = false;
     bool jfif = false;
     int densityUnit = 0;
@@ -117,5 +126,26 @@ QByteArray writeMarkers(MarkerWriter write, void* cargo, const QByteArray& sourc
 // The file with the first frame header (SOF0) given another marker code or
 // sample precision, as a lossless or 12-bit file has.
 QByteArray withFrameHeader(QByteArray jpeg, int markerCode, int precision);
+
+// The file with its frame header declaring width x height pixels.
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height);
+
+// The file up to the end of its first scan header, then data in place of
+// that scan's coded data and an end-of-image marker.
+QByteArray withScanData(const QByteArray& jpeg, const QByteArray& data);
+// The same with the first dataBytes bytes of the scan's own coded data.
+QByteArray withScanDataCut(const QByteArray& jpeg, int dataBytes);
+
+// A decompression bomb of the review's kind: an arithmetic-coded file whose
+// header declares 65500 x 65500 pixels, with a few bytes of coded data
+// before its end-of-image marker. The library takes the missing data as
+// zeros, with no warning: arithmetic coding may end its data early.
+QByteArray arithmeticBomb();
+
+// The review's other bomb: a progressive 4:2:0 file of 20000 x 20000 pixels
+// with a DC scan only, its coded data whole and valid (every block a grey
+// of level 0: one 0 bit a block, 1.2 MB). Decoding it needs coefficient
+// buffers of 1.2 GB before the first row.
+QByteArray dcOnlyBomb();
 
 }  // namespace jpegtest

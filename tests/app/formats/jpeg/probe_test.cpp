@@ -35,6 +35,27 @@ ProfileHandle* asVersion2(ProfileHandle* profile)
     return profile;
 }
 
+// What probeJpeg tells of a file. The description starts as a text of its
+// own, so that a probe that leaves it shows.
+struct Probed {
+    bool ok = false;
+    uint format = 0;
+    quint64 width = 0;
+    quint64 height = 0;
+    QString description = QStringLiteral("old");
+    int kind = -1;
+    QString details;
+    QString formatName;
+};
+
+Probed probe(const QString& file)
+{
+    Probed p;
+    p.ok = probeJpeg(file, &p.format, &p.width, &p.height, &p.description, &p.kind, &p.details,
+                     &p.formatName);
+    return p;
+}
+
 }  // namespace
 
 TEST(JpegProbe, FormatSizeProfileAndQuality)
@@ -79,19 +100,15 @@ TEST(JpegProbe, FormatSizeProfileAndQuality)
             recipe.markers = iccMarkers(c.profile);
         const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".jpg"));
         writeFile(file, makeJpeg(recipe));
-        uint format = 0;
-        quint64 width = 0, height = 0;
-        QString description = QStringLiteral("old"), details, formatName;
-        int kind = -1;
-        ASSERT_TRUE(probeJpeg(file, &format, &width, &height, &description, &kind, &details,
-                              &formatName));
-        EXPECT_EQ(format, c.format);
-        EXPECT_EQ(width, 33u);
-        EXPECT_EQ(height, 17u);
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(description, c.description);
-        EXPECT_EQ(details, QStringLiteral("Q %1").arg(c.quality));
-        EXPECT_EQ(formatName, QStringLiteral("JPEG"));
+        const Probed p = probe(file);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.format, c.format);
+        EXPECT_EQ(p.width, 33u);
+        EXPECT_EQ(p.height, 17u);
+        EXPECT_EQ(p.kind, c.kind);
+        EXPECT_EQ(p.description, c.description);
+        EXPECT_EQ(p.details, QStringLiteral("Q %1").arg(c.quality));
+        EXPECT_EQ(p.formatName, QStringLiteral("JPEG"));
     }
 }
 
@@ -110,6 +127,7 @@ TEST(JpegProbe, RefusedFiles)
         QString formatName;
     } cases[] = {
         {"CMYK", makeJpeg(cmyk), QStringLiteral("JPEG")},
+        {"larger than the program takes", arithmeticBomb(), QStringLiteral("JPEG")},
         {"truncated header", rgb.left(100), QStringLiteral("JPEG")},
         {"missing", QByteArray(), QString()},
     };
@@ -118,12 +136,37 @@ TEST(JpegProbe, RefusedFiles)
         const QString file = dir.filePath(QString::fromLatin1(c.name));
         if (!c.bytes.isEmpty())
             writeFile(file, c.bytes);
-        uint format = 0;
-        quint64 width = 0, height = 0;
-        QString description, details, formatName;
-        int kind = 0;
-        EXPECT_FALSE(probeJpeg(file, &format, &width, &height, &description, &kind, &details,
-                               &formatName));
-        EXPECT_EQ(formatName, c.formatName);
+        const Probed p = probe(file);
+        EXPECT_FALSE(p.ok);
+        EXPECT_EQ(p.formatName, c.formatName);
+    }
+}
+
+// The job list's tooltip probes whatever the user dropped: the probe reads
+// the header only, so files that would make the decoder take gigabytes or
+// pass over the image a thousand times tell their declared size at once.
+TEST(JpegProbe, BombsAreReadOnlyToTheirHeader)
+{
+    QTemporaryDir dir;
+    JpegRecipe manyScans;
+    manyScans.width = manyScans.height = 128;
+    manyScans.scans = scanScript(1000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        quint64 side;
+    } cases[] = {
+        {"DC scan only, 20000 x 20000", dcOnlyBomb(), 20000},
+        {"a thousand scans", makeJpeg(manyScans), 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        writeFile(file, c.bytes);
+        const Probed p = probe(file);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.format, kRgb8);
+        EXPECT_EQ(p.width, c.side);
+        EXPECT_EQ(p.height, c.side);
     }
 }

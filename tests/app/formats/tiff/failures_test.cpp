@@ -165,7 +165,7 @@ TEST_F(TiffFailures, InkSpacesConvertThroughTheirProfile)
 // and an older file of that name stays as it was.
 TEST_F(TiffFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
 {
-    if (apptest::convertsAsLimitedChild())
+    if (convertAsChild())
         return;
     TiffPage page;
     page.width = 256;
@@ -177,17 +177,16 @@ TEST_F(TiffFailures, FailedWriteFailsTheJobAndLeavesNoOutput)
     apptest::writeFile(outputPath(QStringLiteral("big")), older);
     // 16-bit output: twice the source's size.
     set("tiff/outbps", 16);
-    settings.get()->sync();
 
     // Large enough for the source (192 KiB), too small for the output.
-    const QString report =
-        apptest::convertInLimitedChild(settings, sourcePath(QStringLiteral("big")),
-                                       outputPath(QStringLiteral("big")), 250000);
+    const apptest::ChildRun child = convertInLimitedChild(QStringLiteral("big"), 250000);
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [%2]")
                                  .arg(int(JobStatus::Failed))
                                  .arg(jobErrorMessage(JobError::CannotWriteFile,
                                                       outputPath(QStringLiteral("big"))));
-    EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
     EXPECT_EQ(apptest::readFile(outputPath(QStringLiteral("big"))), older);
     EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("big.tif")});

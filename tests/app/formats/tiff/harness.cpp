@@ -6,6 +6,10 @@
 #include "settings/settings.h"
 #include "convert/worker.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace tifftest {
@@ -74,6 +78,38 @@ QByteArray TiffConvertTest::embedded()
     QByteArray bytes;
     EXPECT_TRUE(embeddedProfileBytes(settings.get(), outputProfilePath(settings.get()), bytes));
     return bytes;
+}
+
+apptest::ChildRun TiffConvertTest::convertInLimitedChild(const QString& name,
+                                                        qint64 fileSizeLimit)
+{
+    settings.get()->sync();
+    return apptest::runCurrentTestInChild(
+        {{QStringLiteral("PALAVEX_TIFF_CHILD_SETTINGS"), settings.fileName()},
+         {QStringLiteral("PALAVEX_TIFF_CHILD_GROUP"), settings.workspace()},
+         {QStringLiteral("PALAVEX_TIFF_CHILD_SOURCE"), sourcePath(name)},
+         {QStringLiteral("PALAVEX_TIFF_CHILD_OUTPUT"), outputPath(name)}},
+        [fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+}
+
+bool TiffConvertTest::convertAsChild()
+{
+    const QByteArray settingsFile = qgetenv("PALAVEX_TIFF_CHILD_SETTINGS");
+    if (settingsFile.isEmpty())
+        return false;
+    QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
+    stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_TIFF_CHILD_GROUP")));
+    auto job = model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_TIFF_CHILD_SOURCE")),
+                            QString::fromLocal8Bit(qgetenv("PALAVEX_TIFF_CHILD_OUTPUT")), false);
+    processJob(job, &stored);
+    std::printf("status %d message [%s]\n", int(job->status()),
+                job->message().toUtf8().constData());
+    std::fflush(stdout);
+    return true;
 }
 
 std::string messageOf(const TransformJobState& job)

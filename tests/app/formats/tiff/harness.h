@@ -49,6 +49,16 @@ protected:
     // The bytes the converter embeds for the current output profile.
     QByteArray embedded();
 
+    // Converts the source `name` to its output in a child process whose
+    // files may not grow past fileSizeLimit bytes (SIGXFSZ ignored: a write
+    // past it fails as on a full disk); the calling test begins with
+    // `if (convertAsChild()) return;`. The child prints "status <JobStatus>
+    // message [<message>]".
+    apptest::ChildRun convertInLimitedChild(const QString& name, qint64 fileSizeLimit);
+    // The child's part: one conversion under the parent's settings. False in
+    // the parent.
+    bool convertAsChild();
+
     QTemporaryDir dir;
     apptest::TempSettings settings;
     TransformJobStateModel model;
