@@ -8,19 +8,16 @@
 // folder holds nothing else. Run with
 // PALAVEX_WRITE_FUZZ_SEEDS=1 it writes them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='JpegFuzzSeeds.*'
+#include "app/seeds.h"
 #include "formats/jpeg/fixtures.h"
 
 #include "engine.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,29 +189,7 @@ std::vector<std::pair<std::string, QByteArray>> jpegSeeds()
 
 TEST(JpegFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    const QString folder = QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/jpeg");
-    const bool write = std::getenv("PALAVEX_WRITE_FUZZ_SEEDS") != nullptr;
-    if (write) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-    }
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : jpegSeeds()) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(names.insert(name).second) << "two seeds of one name";
-        EXPECT_FALSE(bytes.isEmpty());
-        EXPECT_LE(bytes.size(), kLargestSeed);
-        QFile file(folder + QLatin1Char('/') + QString::fromStdString(name));
-        if (write) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(file.write(bytes), bytes.size());
-            file.close();
-        }
-        EXPECT_TRUE(file.exists()) << "not committed: run the generator (see the file's head)";
-    }
-    // Nothing else: a fuzzer pointed at this folder as its corpus would fill
-    // it with its own inputs.
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_TRUE(names.count(name.toStdString())) << name.toStdString() << " is no generated seed";
+    appfuzz::checkGeneratedSeeds("jpeg", jpegSeeds(), kLargestSeed);
 }
 
 }  // namespace
