@@ -29,10 +29,14 @@ constexpr int Compressions[] = {-2, 1, 5, 7, 50001};
 constexpr const char* Outputs[] = {"*swop", "*lab"};
 
 // Files that declare more samples than this (strips and whole tiles
-// counted) are probed, not converted: the converter takes them, within its
-// limits, at the pace of any large image, and a minute is better spent on
-// many small files than on one large one.
+// counted), or more rows, are probed, not converted: the converter takes
+// them, within its limits, at the pace of any large image, and a minute is
+// better spent on many small files than on one large one. Rows count apart:
+// JPEG and WebP outputs are written in strips of 8 rows, and each WebP strip
+// starts the encoder afresh (about 4 ms here), so a column of 8 x 32774
+// pixels takes 18 s.
 constexpr uint64_t MostSamples = uint64_t(1) << 22;
+constexpr uint64_t MostRows = 4096;
 constexpr int MostDirectories = 64;
 
 std::vector<appfuzz::Setting> choose(uint64_t hash)
@@ -57,6 +61,7 @@ struct Extent {
     bool opened = false;
     std::vector<std::pair<uint32_t, uint32_t>> sizes;
     uint64_t samples = 0;
+    uint64_t rows = 0;
 };
 
 Extent measure(const QString& path)
@@ -78,6 +83,7 @@ Extent measure(const QString& path)
             pixels = ((uint64_t(width) + tileWidth - 1) / tileWidth) * tileWidth *
                      (((uint64_t(height) + tileLength - 1) / tileLength) * tileLength);
         extent.samples = std::min(extent.samples + pixels * samples, uint64_t(1) << 62);
+        extent.rows += height;
         extent.sizes.push_back({width, height});
     } while (int(extent.sizes.size()) <= MostDirectories && TIFFReadDirectory(tiff));
     TIFFClose(tiff);
@@ -99,7 +105,8 @@ Outcome RunTiff(const uint8_t* data, size_t size)
     FUZZ_CHECK(!probed || pixelFormat != 0, "the probe took a file of format 0");
 
     const Extent source = measure(scratch.source());
-    if (source.samples > MostSamples || int(source.sizes.size()) > MostDirectories)
+    if (source.samples > MostSamples || source.rows > MostRows ||
+        int(source.sizes.size()) > MostDirectories)
         return Outcome::Rejected;
 
     const TransformJobState& job = scratch.run(settings);
