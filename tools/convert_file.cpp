@@ -35,6 +35,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -280,6 +281,9 @@ const std::vector<QByteArray>* temporaryPaths = nullptr;
 
 extern "C" void removeTemporaryFolderAndEnd(int signal)
 {
+    // The interrupted code may read errno right after the handler returns
+    // (it does when the signal is ignored after all); unlink and rmdir set it.
+    const int savedErrno = errno;
     for (const QByteArray& path : *temporaryPaths) {
         if (::unlink(path.constData()) != 0)
             ::rmdir(path.constData());
@@ -287,6 +291,7 @@ extern "C" void removeTemporaryFolderAndEnd(int signal)
     // The handler was reset to the default action on entry: the signal ends
     // the process as it would have without the runner's handler.
     ::raise(signal);
+    errno = savedErrno;
 }
 
 // The temporary folder goes when the runner is interrupted (Ctrl-C, a

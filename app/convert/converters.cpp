@@ -5,7 +5,10 @@
 #include "convert/worker.h"
 
 #include "formats/jpeg/convert.h"
+#include "formats/pdf/convert.h"
+#include "formats/png/convert.h"
 #include "formats/tiff/convert.h"
+#include "formats/webp/convert.h"
 
 #include <iterator>
 
@@ -21,10 +24,10 @@ ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
     convertTiff,       // Tiff
-    nullptr,           // Png
+    convertPng,        // Png
     nullptr,           // OpenExr
-    nullptr,           // Pdf
-    nullptr,           // Webp
+    convertPdf,        // Pdf
+    convertWebp,       // Webp
     nullptr,           // Cgats
     nullptr,           // Csv
     resetMarkerEntry,  // Control

@@ -23,6 +23,19 @@ inline constexpr uint64_t kMaxBufferBytes = uint64_t(1) << 30;
 // profile.
 inline constexpr uint64_t kMaxEmbeddedBytes = uint64_t(64) << 20;
 
+// libpng's own limits, set on every PNG reader so that a library built
+// with higher ones cannot raise them: the largest width and height an IHDR
+// may declare and the largest ancillary chunk (an iCCP profile or a text,
+// after decompression), at libpng's usual defaults; and the most ancillary
+// chunks (texts, sPLT, unknown chunks) one file may keep, below libpng's
+// 1000: texts are kept and copied into the output, so 64 texts of the
+// largest size stay near 1 GiB in all. Chunks beyond it are skipped.
+inline constexpr uint32_t kPngMaxWidth = 1000000;
+inline constexpr uint32_t kPngMaxHeight = 1000000;
+inline constexpr uint64_t kPngMaxChunkBytes = 8000000;
+inline constexpr uint32_t kPngMaxCachedChunks = 64;
+static_assert(kPngMaxChunkBytes <= kMaxEmbeddedBytes);
+
 // The JPEG library's own limits.
 // A progressive file may hold any number of scans, and each is a pass over
 // the whole image: a thousand scans of a few bytes each keep the decoder
@@ -35,6 +48,14 @@ inline constexpr int kMaxJpegScans = 500;
 // made before the first row: as much as one buffer above, so a 2 MB file
 // of a DC scan alone cannot make the decoder take gigabytes.
 inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
+// The most pixels a byte of a PDF image's JPEG data stands for. qpdf
+// decodes that data with the library's own settings, none of the limits
+// above, and the library fills whatever a damaged file lacks: a header of
+// a few hundred bytes could make it decode (and the converter transform
+// and encode) an image of the largest size. Even a flat image in baseline
+// JPEG takes about a byte per 250 pixels; 16384 pixels a byte refuses only
+// what cannot be an image.
+inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 
 // The largest single allocation the TIFF library may make for one file (a
 // strip or tile as stored, a tag's values), passed in its open options: as

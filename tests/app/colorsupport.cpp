@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using namespace cms;
@@ -144,6 +146,54 @@ std::vector<uint8_t> rgbGrid8()
             for (uint8_t b : steps)
                 pixels.insert(pixels.end(), {r, g, b});
     return pixels;
+}
+
+QByteArray serialised(cms::ProfileHandle* profile)
+{
+    ProfilePtr owned(profile);
+    uint32_t size = 0;
+    if (!profile || !cms::SerializeProfileToMemory(profile, nullptr, &size))
+        return QByteArray();
+    QByteArray bytes(qsizetype(size), '\0');
+    if (!cms::SerializeProfileToMemory(profile, bytes.data(), &size))
+        return QByteArray();
+    return bytes;
+}
+
+QByteArray withoutBuildTime(QByteArray profile)
+{
+    if (profile.size() >= 128) {
+        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
+        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
+    }
+    return profile;
+}
+
+std::vector<uint8_t> transformed(cms::ProfileHandle* input, uint32_t inFormat,
+                                 cms::ProfileHandle* output, uint32_t outFormat,
+                                 const std::vector<uint8_t>& pixels, uint32_t intent,
+                                 uint32_t flags)
+{
+    TransformPtr transform(cms::NewTwoProfileTransform(
+        input, inFormat, output, outFormat, intent, flags | cms::TransformFlag::CopyExtraChannels));
+    EXPECT_NE(transform, nullptr);
+    if (!transform)
+        return {};
+    const size_t inSamples = cms::FormatChannels(inFormat) + cms::FormatExtra(inFormat);
+    const size_t outSamples = cms::FormatChannels(outFormat) + cms::FormatExtra(outFormat);
+    const size_t count = pixels.size() / inSamples;
+    std::vector<uint8_t> out(count * outSamples);
+    cms::ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
+    return out;
+}
+
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
 }
 
 }  // namespace apptest

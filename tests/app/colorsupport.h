@@ -7,6 +7,7 @@
 
 #include "engine.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -79,5 +80,31 @@ inline const QString kDarkeningDescription = QStringLiteral("darkening abstract 
 
 // 8-bit RGB pixels on a 5 x 5 x 5 grid from black to white.
 std::vector<uint8_t> rgbGrid8();
+
+// The bytes of a profile, which is closed here; empty when it cannot be
+// serialised.
+QByteArray serialised(cms::ProfileHandle* profile);
+
+// A profile built for embedding carries the time it was built, and its ID
+// covers that time: a conversion and the test's own build of the same
+// profile may fall in different seconds. The bytes with both zeroed.
+QByteArray withoutBuildTime(QByteArray profile);
+
+// What the default intent (automatic) does with an input that is no
+// standard space: relative colorimetric with black point compensation, not
+// optimised under the default "favor_speed".
+constexpr uint32_t kAutomaticIntent = cms::RenderingIntent::RelativeColorimetric;
+constexpr uint32_t kAutomaticFlags =
+    cms::TransformFlag::BlackPointCompensation | cms::TransformFlag::NoOptimization;
+
+// The pixels through a transform made outside the program's policy (extra
+// channels copied); the formats' channels and extras say how many pixels.
+std::vector<uint8_t> transformed(cms::ProfileHandle* input, uint32_t inFormat,
+                                 cms::ProfileHandle* output, uint32_t outFormat,
+                                 const std::vector<uint8_t>& pixels, uint32_t intent,
+                                 uint32_t flags);
+
+// The largest difference between two sample arrays of one size.
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 }  // namespace apptest

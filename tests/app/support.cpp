@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace apptest {
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -98,6 +101,30 @@ ChildRun runCurrentTestInChild(const std::vector<std::pair<QString, QString>>& e
     run.output = child.readAllStandardOutput();
     run.errors = child.readAllStandardError();
     return run;
+}
+
+void checkFuzzSeeds(const QString& folder, const FuzzSeeds& seeds, qsizetype largest)
+{
+    const bool write = qEnvironmentVariableIsSet("PALAVEX_WRITE_FUZZ_SEEDS");
+    if (write) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "two seeds of one name";
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_LE(bytes.size(), largest);
+        QFile file(folder + QLatin1Char('/') + QString::fromStdString(name));
+        if (write) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            file.close();
+        }
+        EXPECT_TRUE(file.exists()) << "not committed: run the generator (see the test's head)";
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(names.count(name.toStdString())) << name.toStdString() << " is no generated seed";
 }
 
 }  // namespace apptest

@@ -2,6 +2,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 
@@ -250,4 +253,23 @@ void answerModal(std::function<void(QWidget* modal)> answer)
     });
 }
 
+DropResult dropOn(QWidget* target, QMimeData* data)
+{
+    std::unique_ptr<QMimeData> owned(data);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), enter.dropAction(), drop.isAccepted()};
+}
+
+QMimeData* urlData(const QList<QUrl>& urls)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
 }  // namespace uitest
+

@@ -15,6 +15,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
+#include <QMimeData>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -206,5 +207,16 @@ private:
 // Runs answer on the dialog that exec() shows next, from the event loop of
 // that exec(); tries again until one is shown.
 void answerModal(std::function<void(QWidget* modal)> answer);
+
+// A drag of data entering target and then dropped on it, as a file manager
+// sends it (copy or link offered, left button); data is deleted after.
+struct DropResult {
+    bool entered;               // the drag-enter event was accepted
+    Qt::DropAction enterAction; // the action the widget chose for it
+    bool dropped;               // the drop event was accepted
+};
+DropResult dropOn(QWidget* target, QMimeData* data);
+// Data holding the URLs (text/uri-list).
+QMimeData* urlData(const QList<QUrl>& urls);
 
 }  // namespace uitest

@@ -72,4 +72,35 @@ TEST(SystemColorDirectory, EmptyWhenTheFolderCannotBeMade)
     EXPECT_EQ(systemColorDirectory(), QString());
 }
 
+// The profile folders of the sidebar: the user's own, then the "color/icc"
+// folders of the data folders that have one, absolute and each once.
+TEST(ProfileFolders, AreTheOwnFolderThenTheDataFoldersProfiles)
+{
+    QTemporaryDir root;
+    const QString dataHome = root.filePath(QStringLiteral("home data"));
+    const QString first = root.filePath(QStringLiteral("first"));
+    const QString second = root.filePath(QStringLiteral("second"));
+    const QString without = root.filePath(QStringLiteral("without"));
+    for (const QString& data : {first, second})
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/color/icc")));
+    ASSERT_TRUE(QDir().mkpath(without));
+    ScopedEnv xdg("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString own = dataHome + QStringLiteral("/icc");
+
+    const QByteArray dirs = QFile::encodeName(first + QStringLiteral(":") + without +
+                                              QStringLiteral(":relative/data::") + second +
+                                              QStringLiteral("/:") + first);
+    ScopedEnv dataDirs("XDG_DATA_DIRS", dirs);
+    EXPECT_EQ(profileFolders(),
+              (QStringList{own, first + QStringLiteral("/color/icc"), second + QStringLiteral("/color/icc")}));
+
+    // Unset: the standard data folders, where they hold profiles.
+    ScopedEnv unset("XDG_DATA_DIRS", QByteArray());
+    QStringList expected{own};
+    for (const char* standard : {"/usr/local/share/color/icc", "/usr/share/color/icc"})
+        if (QFileInfo(QString::fromLatin1(standard)).isDir())
+            expected.append(QString::fromLatin1(standard));
+    EXPECT_EQ(profileFolders(), expected);
+}
+
 }  // namespace

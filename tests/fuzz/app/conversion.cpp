@@ -142,4 +142,17 @@ const TransformJobState& ScratchJob::run(QSettings* settings)
     return *job_;
 }
 
+Probe probeSource(const ScratchJob& job, ProbeFunction probe)
+{
+    Probe p;
+    QString description, details, formatName;
+    int profileKind = 0;
+    p.taken = probe(job.source(), &p.pixelFormat, &p.width, &p.height, &description,
+                    &profileKind, &details, &formatName);
+    FUZZ_CHECK(!p.taken || (p.width > 0 && p.height > 0 && p.pixelFormat != 0),
+               "the probe took a file of %llux%llu pixels, format %u", p.width, p.height,
+               p.pixelFormat);
+    return p;
+}
+
 }  // namespace appfuzz

@@ -72,4 +72,19 @@ private:
     std::shared_ptr<TransformJobState> job_;
 };
 
+// The job list's look at a file through a converter's probe (probeJpeg,
+// probePng, ...): whether it takes the file, and what it reports.
+using ProbeFunction = bool (*)(const QString& path, uint* pixelFormat, quint64* width,
+                               quint64* height, QString* profileDescription, int* profileKind,
+                               QString* details, QString* formatName);
+struct Probe {
+    bool taken = false;
+    uint pixelFormat = 0;
+    quint64 width = 0;
+    quint64 height = 0;
+};
+// Probes the job's source; a file the probe takes must have a size and a
+// pixel format.
+Probe probeSource(const ScratchJob& job, ProbeFunction probe);
+
 }  // namespace appfuzz

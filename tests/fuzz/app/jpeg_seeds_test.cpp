@@ -8,8 +8,8 @@
 // folder holds nothing else. Run with
 // PALAVEX_WRITE_FUZZ_SEEDS=1 it writes them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='JpegFuzzSeeds.*'
-#include "app/seeds.h"
 #include "formats/jpeg/fixtures.h"
+#include "support.h"
 
 #include "engine.h"
 
@@ -189,7 +189,8 @@ std::vector<std::pair<std::string, QByteArray>> jpegSeeds()
 
 TEST(JpegFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    appfuzz::checkGeneratedSeeds("jpeg", jpegSeeds(), kLargestSeed);
+    apptest::checkFuzzSeeds(QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/jpeg"), jpegSeeds(),
+                            kLargestSeed);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 // folder holds nothing else. Run with
 // PALAVEX_WRITE_FUZZ_SEEDS=1 it writes them into the source tree first:
 //   PALAVEX_WRITE_FUZZ_SEEDS=1 build/tests/app/app_tests --gtest_filter='TiffFuzzSeeds.*'
-#include "app/seeds.h"
 #include "formats/tiff/fixtures.h"
+#include "support.h"
 
 #include "engine.h"
 
@@ -226,7 +226,8 @@ std::vector<std::pair<std::string, QByteArray>> tiffSeeds()
 
 TEST(TiffFuzzSeeds, AreSmallCommittedAndAlone)
 {
-    appfuzz::checkGeneratedSeeds("tiff", tiffSeeds(), kLargestSeed);
+    apptest::checkFuzzSeeds(QStringLiteral(PALAVEX_FUZZ_DIR "/corpus/tiff"), tiffSeeds(),
+                            kLargestSeed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // temporary file, sources written and outputs read with the JPEG library.
 // Pixels are compared within a tolerance, never the encoded bytes.
 #include "colorsupport.h"
+#include "convertertest.h"
 #include "formats/jpeg/fixtures.h"
 #include "support.h"
 
@@ -22,13 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 using namespace apptest;
@@ -40,53 +37,9 @@ namespace {
 constexpr uint32_t kGray8 = PixelFormat::ColorSpace(PixelSpace::Gray) | PixelFormat::Channels(1) |
                             PixelFormat::Bytes(1);
 
-QByteArray serialised(ProfileHandle* profile)
-{
-    ProfilePtr owned(profile);
-    uint32_t size = 0;
-    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size))
-        return QByteArray();
-    QByteArray bytes(qsizetype(size), '\0');
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
-        return QByteArray();
-    return bytes;
-}
-
-// The pixels through a transform made outside the program's policy.
-std::vector<uint8_t> transformed(ProfileHandle* input, uint32_t inFormat, ProfileHandle* output,
-                                 uint32_t outFormat, const std::vector<uint8_t>& pixels,
-                                 uint32_t intent, uint32_t flags)
-{
-    TransformPtr transform(
-        NewTwoProfileTransform(input, inFormat, output, outFormat, intent, flags));
-    EXPECT_NE(transform, nullptr);
-    if (!transform)
-        return {};
-    const size_t count = pixels.size() / FormatChannels(inFormat);
-    std::vector<uint8_t> out(count * FormatChannels(outFormat));
-    ApplyTransform(transform.get(), pixels.data(), out.data(), uint32_t(count));
-    return out;
-}
-
-// What the default intent (automatic) does with an input that is no
-// standard space: relative colorimetric with black point compensation, not
-// optimised under the default "favor_speed".
-constexpr uint32_t kAutomaticIntent = RenderingIntent::RelativeColorimetric;
-constexpr uint32_t kAutomaticFlags =
-    TransformFlag::BlackPointCompensation | TransformFlag::NoOptimization;
-
 // What re-encoding moves a sample by at quality 100: the encoder's colour
 // conversion and rounding.
 constexpr int kBestQualityLoss = 4;
-
-int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 std::vector<uint8_t> inverted(std::vector<uint8_t> values)
 {
@@ -103,18 +56,6 @@ std::vector<const Marker*> markersOf(const DecodedJpeg& jpeg, int code, const QB
             found.push_back(&m);
     }
     return found;
-}
-
-// A profile built for embedding carries the time it was built, and its ID
-// covers that time: a conversion and the test's own build of the same
-// profile may fall in different seconds.
-QByteArray withoutBuildTime(QByteArray profile)
-{
-    if (profile.size() >= 128) {
-        profile.replace(24, 12, QByteArray(12, '\0'));  // creation date
-        profile.replace(84, 16, QByteArray(16, '\0'));  // profile ID
-    }
-    return profile;
 }
 
 QByteArray reassembledProfile(const DecodedJpeg& jpeg)
@@ -204,90 +145,15 @@ bool writeProfileOfSize(const QString& path, QSettings* settings, qint64 size)
     return false;
 }
 
-class JpegConvert : public ::testing::Test {
+class JpegConvert : public ConverterTest {
 protected:
-    void SetUp() override
-    {
-        ensureColorEngine();
-        resetToDefaults(settings.get(), dir.filePath(QStringLiteral("icc")));
-    }
+    JpegConvert() : ConverterTest(QStringLiteral(".jpg"), QStringLiteral("photo")) {}
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString sourcePath(const QString& name) const
-    {
-        return path(QStringLiteral("in/") + name + QStringLiteral(".jpg"));
-    }
-    QString outputPath(const QString& name) const
-    {
-        return path(QStringLiteral("out/") + name + QStringLiteral(".jpg"));
-    }
-    void set(const char* key, const QVariant& value)
-    {
-        settings.get()->setValue(QLatin1String(key), value);
-    }
-
-    // Writes the source and converts it as a job.
-    std::shared_ptr<TransformJobState> convert(const QByteArray& source,
-                                               const QString& name = QStringLiteral("photo"))
-    {
-        writeFile(sourcePath(name), source);
-        auto job = model.addJob(sourcePath(name), outputPath(name), false);
-        processJob(job, settings.get());
-        return job;
-    }
     DecodedJpeg output(const QString& name = QStringLiteral("photo"),
                        J_COLOR_SPACE space = JCS_UNKNOWN)
     {
         return decodeJpeg(readFile(outputPath(name)), space);
     }
-    QByteArray embedded(const QString& name)
-    {
-        QByteArray bytes;
-        EXPECT_TRUE(embeddedProfileBytes(settings.get(), name, bytes));
-        return withoutBuildTime(bytes);
-    }
-
-    // Converts source name to its output in a child process (see
-    // convertAsChild) with these settings; beforeStart runs in the child.
-    ChildRun convertInChild(const QString& name, const std::function<void()>& beforeStart = {})
-    {
-        settings.get()->sync();
-        return runCurrentTestInChild(
-            {{QStringLiteral("PALAVEX_JPEG_CHILD_SETTINGS"), settings.fileName()},
-             {QStringLiteral("PALAVEX_JPEG_CHILD_GROUP"), settings.workspace()},
-             {QStringLiteral("PALAVEX_JPEG_CHILD_SOURCE"), sourcePath(name)},
-             {QStringLiteral("PALAVEX_JPEG_CHILD_OUTPUT"), outputPath(name)}},
-            beforeStart);
-    }
-
-    // The child's part of convertInChild: one conversion under the parent's
-    // settings, its status and message and how far it raised the process's
-    // peak memory on standard output. False in the parent.
-    bool convertAsChild()
-    {
-        const QByteArray settingsFile = qgetenv("PALAVEX_JPEG_CHILD_SETTINGS");
-        if (settingsFile.isEmpty())
-            return false;
-        QSettings stored(QString::fromLocal8Bit(settingsFile), QSettings::IniFormat);
-        stored.beginGroup(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_GROUP")));
-        auto job =
-            model.addJob(QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_SOURCE")),
-                         QString::fromLocal8Bit(qgetenv("PALAVEX_JPEG_CHILD_OUTPUT")), false);
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
-        processJob(job, &stored);
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        std::printf("status %d message [%s]\npeak growth %ld kB\n", int(job->status()),
-                    job->message().toUtf8().constData(), after.ru_maxrss - before.ru_maxrss);
-        std::fflush(stdout);
-        return true;
-    }
-
-    QTemporaryDir dir;
-    TempSettings settings;
-    TransformJobStateModel model;
-    WorkerStateGuard guard;
 };
 
 TEST_F(JpegConvert, TheConverterServesJpegJobs)
@@ -799,29 +665,9 @@ TEST_F(JpegConvert, ProgressiveScansAreLimited)
 // all work put on hold; copied unchanged.
 TEST_F(JpegConvert, CorruptSourceUnderEachPolicy)
 {
-    PauseTarget window;
-    setPauseAndErrorTarget(&window);
     const QByteArray whole = makeJpeg(JpegRecipe());
-    const QByteArray truncated = whole.left(whole.size() / 2);
-    for (int policy : {0, 1, 2}) {
-        SCOPED_TRACE(policy);
-        window.calls = 0;
-        setQueueOnHold(false);
-        set("jpeg/unhandled", policy);
-        const QString name = QStringLiteral("policy%1").arg(policy);
-        auto job = convert(truncated, name);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(window.calls.load(), policy == 1 ? 1 : 0);
-        EXPECT_EQ(queueOnHold.load(), policy == 1);
-        if (policy == 2) {
-            EXPECT_EQ(job->status(), JobStatus::Done);
-            EXPECT_EQ(readFile(outputPath(name)), truncated);
-        } else {
-            EXPECT_EQ(job->status(), JobStatus::Failed);
-            EXPECT_EQ(job->message(), QStringLiteral("File is corrupted"));
-            EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
-        }
-    }
+    expectEachPolicy(whole.left(whole.size() / 2), "jpeg/unhandled",
+                     QStringLiteral("File is corrupted"));
 }
 
 TEST_F(JpegConvert, OutputThatCannotBeCreated)
@@ -854,21 +700,12 @@ TEST_F(JpegConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
     // Noise does not compress: the output is far above the limit.
     JpegRecipe recipe;
     recipe.width = recipe.height = 256;
-    recipe.pixels.resize(256 * 256 * 3);
-    uint32_t state = 12345;
-    for (uint8_t& v : recipe.pixels) {
-        state = state * 1103515245u + 12345u;
-        v = uint8_t(state >> 23);
-    }
+    recipe.pixels = noise(256 * 256 * 3);
     writeFile(sourcePath(QStringLiteral("noise")), makeJpeg(recipe));
     const QByteArray older = "an older output of that name";
     writeFile(outputPath(QStringLiteral("noise")), older);
 
-    const ChildRun child = convertInChild(QStringLiteral("noise"), [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20000, 20000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    const ChildRun child = convertInChild(QStringLiteral("noise"), fileSizeLimit(20000));
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
     const QString expected = QStringLiteral("status %1 message [Couldn't write to file '%2']")
@@ -931,44 +768,53 @@ TEST_F(JpegConvert, AWatcherNeverSeesAPartialOutput)
     recipe.height = 800;
     writeFile(sourcePath(QStringLiteral("photo")), makeJpeg(recipe));
     const QByteArray older = "the older output";
-    writeFile(outputPath(QStringLiteral("photo")), older);
-    auto job = model.addJob(sourcePath(QStringLiteral("photo")), outputPath(QStringLiteral("photo")),
-                            false);
+    const QDir out(path(QStringLiteral("out")));
 
-    std::atomic<bool> finished{false};
-    std::atomic<int> looksMidway{0};
-    std::atomic<int> faults{0};
-    std::thread watcher([&] {
-        const QDir out(path(QStringLiteral("out")));
-        while (!finished) {
-            const int before = job->progress();
-            const bool running = job->status() == JobStatus::Running;
-            const QStringList names = out.entryList(QDir::Files | QDir::Hidden);
-            const QByteArray seen = readFile(outputPath(QStringLiteral("photo")));
-            const int after = job->progress();
-            // Only a look that began and ended between the first and the last
-            // row counts: the commit comes after the last row.
-            if (!running || before < 1 || after > 99)
-                continue;
-            ++looksMidway;
-            const bool temporaryThere = std::any_of(names.begin(), names.end(), [](const QString& n) {
-                return isTemporaryOutputName(n);
-            });
-            if (seen != older || !temporaryThere)
-                ++faults;
-        }
-    });
-    processJob(job, settings.get());
-    finished = true;
-    watcher.join();
-    ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
-    EXPECT_GT(looksMidway.load(), 0);
-    EXPECT_EQ(faults.load(), 0);
+    // The watcher holds processing while the converter is between rows: the
+    // converter then stops at its next progress report, which comes before
+    // the report of 100 % and so before the commit. What the watcher sees
+    // while the hold lasts is the folder of a conversion under way. A run in
+    // which the watcher came too late to hold it before 99 % proves nothing
+    // and is tried again.
+    bool lookedMidway = false;
+    for (int attempt = 0; attempt < 5 && !lookedMidway; ++attempt) {
+        writeFile(outputPath(QStringLiteral("photo")), older);
+        auto job = model.addJob(sourcePath(QStringLiteral("photo")),
+                                outputPath(QStringLiteral("photo")), false);
+        std::atomic<bool> held{false};
+        QStringList names;
+        QByteArray seen;
+        std::thread watcher([&] {
+            while (job->status() != JobStatus::Running && job->status() != JobStatus::Failed &&
+                   job->status() != JobStatus::Done)
+                std::this_thread::yield();
+            if (job->status() != JobStatus::Running)
+                return;
+            setQueueOnHold(true);
+            if (job->progress() <= 98) {
+                names = out.entryList(QDir::Files | QDir::Hidden);
+                seen = readFile(outputPath(QStringLiteral("photo")));
+                held = true;
+            }
+            setQueueOnHold(false);
+        });
+        processJob(job, settings.get());
+        watcher.join();
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        if (!held)
+            continue;
+        lookedMidway = true;
+        EXPECT_EQ(seen, older);
+        EXPECT_EQ(names.size(), 2) << names.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                                [](const QString& n) { return isTemporaryOutputName(n); }))
+            << names.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(lookedMidway);
     const DecodedJpeg converted = output();
     EXPECT_TRUE(converted.ok);
     EXPECT_EQ(converted.width, 1200);
-    EXPECT_EQ(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("photo.jpg")});
+    EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.jpg")});
 }
 
 // Two conversions into one name at once (two instances of the program, two

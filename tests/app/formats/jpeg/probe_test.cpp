@@ -19,16 +19,6 @@ using namespace jpegtest;
 
 namespace {
 
-QByteArray serialised(ProfileHandle* profile)
-{
-    ProfilePtr owned(profile);
-    uint32_t size = 0;
-    EXPECT_TRUE(profile && SerializeProfileToMemory(profile, nullptr, &size));
-    QByteArray bytes(qsizetype(size), '\0');
-    EXPECT_TRUE(SerializeProfileToMemory(profile, bytes.data(), &size));
-    return bytes;
-}
-
 ProfileHandle* asVersion2(ProfileHandle* profile)
 {
     SetProfileVersionNumber(profile, 2.1);

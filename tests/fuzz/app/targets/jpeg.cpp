@@ -123,21 +123,13 @@ Outcome RunJpeg(const uint8_t* data, size_t size)
     QSettings* settings = appfuzz::settingsWith(choice.settings);
 
     appfuzz::ScratchJob scratch(data, size, QStringLiteral("photo.jpg"));
-    uint pixelFormat = 0;
-    quint64 width = 0, height = 0;
-    QString description, details, formatName;
-    int profileKind = 0;
-    const bool probed = probeJpeg(scratch.source(), &pixelFormat, &width, &height, &description,
-                                  &profileKind, &details, &formatName);
-    FUZZ_CHECK(!probed || (width > 0 && height > 0 && pixelFormat != 0),
-               "the probe took a file of %llux%llu pixels, format %u", width, height,
-               pixelFormat);
+    const appfuzz::Probe probe = appfuzz::probeSource(scratch, probeJpeg);
 
     const TransformJobState& job = scratch.run(settings);
     if (job.status() != JobStatus::Done)
         return Outcome::Rejected;
-    FUZZ_CHECK(probed, "a file the probe refuses was converted");
-    checkOutput(scratch.destination(), *choice.output, width, height);
+    FUZZ_CHECK(probe.taken, "a file the probe refuses was converted");
+    checkOutput(scratch.destination(), *choice.output, probe.width, probe.height);
     return Outcome::Accepted;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+// Profile files as a profile selector meets them in a folder, made with the
+// engine and the synthetic press generator: RGB of versions 2 and 4, Gray,
+// CMYK, device links (RGB to RGB of both versions, RGB to CMYK), abstract
+// Lab profiles whose 'targ' text is a CGATS sheet or a reference name, a
+// profile described in several languages, and a file that is no profile.
+// The profile-entry tests, the selector tests, the fuzz seeds and the
+// benchmark use them.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace entrytest {
+
+// What the selector's icons tell apart.
+enum class Icon { None, BuiltIn, Version2, Version4, Link2, Link4, AbstractSheet };
+
+struct Fixture {
+    QString fileName;     // in the fixture folder
+    QString description;  // its 'desc' text in English ("" for no profile)
+    QByteArray bytes;
+    bool outputRgbGray;   // listed by an output selector of Gray and RGB (kind 2, mask 3)
+    bool abstract;        // listed by an abstract selector (kind 3, mask 8)
+    Icon icon;            // when listed
+};
+
+// The copyright text of every fixture profile.
+inline const QString kCopyright = QStringLiteral("Test fixture, no rights reserved.");
+
+// A 'targ' text that is a CGATS sheet of type "ABSTRACTOR", and one that is
+// a reference name (no CGATS data).
+QByteArray abstractorSheet();
+QByteArray referenceName();
+
+// Single profiles, serialised. version is 2.1 or 4.4 where it is asked.
+QByteArray rgbProfile(double version, const QString& description);
+QByteArray grayProfile(const QString& description);
+QByteArray cmykProfile(const QString& description);
+QByteArray rgbLink(double version, const QString& description);
+QByteArray rgbToCmykLink(const QString& description);
+QByteArray abstractProfile(double version, const QString& description, const QByteArray& target);
+// Descriptions in German (the first entry), English (US) and French.
+QByteArray multiLanguageProfile();
+inline const QString kGermanDescription = QStringLiteral("Mehrsprachiges RGB");
+inline const QString kEnglishDescription = QStringLiteral("Multilingual RGB");
+inline const QString kFrenchDescription = QStringLiteral("RGB multilingue");
+
+// The fixture set, each file once; built once per process.
+const std::vector<Fixture>& fixtures();
+
+// Writes every fixture into folder (made when missing); false on a failed
+// write.
+bool writeFixtures(const QString& folder);
+
+}  // namespace entrytest
