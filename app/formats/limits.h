@@ -57,6 +57,11 @@ inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
 // what cannot be an image.
 inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 
+// The largest single allocation the TIFF library may make for one file (a
+// strip or tile as stored, a tag's values), passed in its open options: as
+// large as the converter's own largest buffer.
+inline constexpr uint64_t kMaxTiffLibraryAllocation = kMaxBufferBytes;
+
 // True when an image of width x height pixels of bytesPerPixel bytes is
 // within the limits above.
 constexpr bool imageWithinLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel)
