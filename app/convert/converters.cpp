@@ -9,6 +9,7 @@
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
+#include "formats/tiff/convert.h"
 #include "formats/webp/convert.h"
 
 #include <iterator>
@@ -24,7 +25,7 @@ namespace {
 ConverterFunction converterTable[] = {
     nullptr,           // Unhandled: settled by the "unhandled" policy
     convertJpeg,       // Jpeg
-    nullptr,           // Tiff
+    convertTiff,       // Tiff
     convertPng,        // Png
     nullptr,           // OpenExr
     convertPdf,        // Pdf

@@ -1,6 +1,7 @@
 #include "convert/startup.h"
 
 #include "color/setup.h"
+#include "formats/tiff/setup.h"
 
 #include <clocale>
 
@@ -9,10 +10,11 @@ bool startConversionSupport()
     // The engine's CGATS texts and the converters' numbers must not follow
     // the user's decimal separator.
     std::setlocale(LC_NUMERIC, "C");
-    return initColorEngine();
+    return initColorEngine() && initTiffSupport();
 }
 
 void stopConversionSupport()
 {
     shutdownColorEngine();
+    shutdownTiffSupport();
 }

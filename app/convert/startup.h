@@ -7,9 +7,10 @@
 // Call once the Qt application object exists (its constructor takes the
 // locale from the environment) and before any job runs: numbers are
 // formatted and parsed the C way whatever the user's locale, then the colour
-// set-up runs (initColorEngine). The TIFF set-up and the OpenEXR attribute
-// type join here, in this order, when their converters land. False when the
-// colour set-up failed; no job can convert then.
+// set-up runs (initColorEngine), then the TIFF set-up (initTiffSupport: its
+// formatter plug-in joins the colour set-up's contexts). The OpenEXR
+// attribute type joins after them when its converter lands. False when the
+// colour set-up or the TIFF set-up failed; no job can convert then.
 bool startConversionSupport();
 
 // Undoes startConversionSupport once no job runs any more. A later

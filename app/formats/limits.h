@@ -57,6 +57,11 @@ inline constexpr uint64_t kMaxJpegDecoderBytes = kMaxBufferBytes;
 // what cannot be an image.
 inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 
+// The largest single allocation the TIFF library may make for one file (a
+// strip or tile as stored, a tag's values), passed in its open options: as
+// large as the converter's own largest buffer.
+inline constexpr uint64_t kMaxTiffLibraryAllocation = kMaxBufferBytes;
+
 // The measurement lists (CGATS/IT8 and CSV). A list is held in memory
 // whole, as the engine's CGATS document or as the CSV file's cells, so the
 // file's size bounds what a list costs: 64 MiB is a list of 50,000 patches
