@@ -4,6 +4,8 @@
 
 #include "convert/worker.h"
 
+#include "formats/cgats/convert.h"
+#include "formats/csv/convert.h"
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
@@ -28,8 +30,8 @@ ConverterFunction converterTable[] = {
     nullptr,           // OpenExr
     convertPdf,        // Pdf
     convertWebp,       // Webp
-    nullptr,           // Cgats
-    nullptr,           // Csv
+    convertCgats,      // Cgats
+    convertCsv,        // Csv
     resetMarkerEntry,  // Control
 };
 constexpr int kTableSize = static_cast<int>(std::size(converterTable));

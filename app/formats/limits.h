@@ -62,6 +62,18 @@ inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 // large as the converter's own largest buffer.
 inline constexpr uint64_t kMaxTiffLibraryAllocation = kMaxBufferBytes;
 
+// The measurement lists (CGATS/IT8 and CSV). A list is held in memory
+// whole, as the engine's CGATS document or as the CSV file's cells, so the
+// file's size bounds what a list costs: 64 MiB is a list of 50,000 patches
+// with a hundred columns of numbers, far above what instruments write.
+inline constexpr uint64_t kMaxListBytes = uint64_t(64) << 20;
+// The cells of a CSV list: each is a text of its own (some 70 bytes with
+// its bookkeeping), and a file of empty cells between commas has one for
+// every byte. 2^22 cells (50,000 patches of 80 columns) stay below 300 MB.
+inline constexpr uint64_t kMaxCsvCells = uint64_t(1) << 22;
+// The most sets the engine's CGATS reader takes in one table.
+inline constexpr int kMaxCgatsSets = 32766;
+
 // True when an image of width x height pixels of bytesPerPixel bytes is
 // within the limits above.
 constexpr bool imageWithinLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel)
