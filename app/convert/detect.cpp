@@ -95,8 +95,15 @@ int openRegularFileForReading(const QString& path)
     Q_UNUSED(path);
     return -1;
 #else
-    // Without O_NONBLOCK, opening a pipe with no writer would wait for one.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // The type is looked at before the open: opening a device can act on it
+    // (a tape rewinds, a terminal becomes the controlling one). The check is
+    // repeated on the open descriptor, since the name may change in between;
+    // O_NONBLOCK keeps a pipe swapped in meanwhile from waiting for a writer.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before;
+    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        return -1;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat status;

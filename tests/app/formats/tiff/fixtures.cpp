@@ -346,8 +346,13 @@ RawEntry rawLongs(uint16_t tag, const std::vector<uint32_t>& values)
 QByteArray rawTiff(const std::vector<std::vector<RawEntry>>& directories, const QByteArray& data,
                    bool loop)
 {
-    std::vector<uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0};
-    file.insert(file.end(), data.begin(), data.end());
+    // Header, then the data; built by size rather than by insert, which g++ 12
+    // misreads as writing past the header under -O2 with sanitizers.
+    std::vector<uint8_t> file(8 + size_t(data.size()), 0);
+    file[0] = 'I';
+    file[1] = 'I';
+    file[2] = 42;
+    std::copy(data.begin(), data.end(), file.begin() + 8);
     auto align = [&] {
         if (file.size() % 2)
             file.push_back(0);
