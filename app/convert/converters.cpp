@@ -1,7 +1,9 @@
-// The converter table: the one place of the frame that names converters.
-// Every converter lives in app/formats/<type>/ and follows the contract
-// written down in worker.h.
+// The converter table and the probe table: the one place of the frame that
+// names converters. Every converter lives in app/formats/<type>/ and follows
+// the contract written down in worker.h; its probe, when it has one, the
+// contract in fileinfo.h.
 
+#include "convert/fileinfo.h"
 #include "convert/worker.h"
 
 #include "formats/cgats/convert.h"
@@ -37,6 +39,22 @@ ConverterFunction converterTable[] = {
 constexpr int kTableSize = static_cast<int>(std::size(converterTable));
 static_assert(kTableSize == static_cast<int>(FileFormat::Control) + 1);
 
+// Indexed by FileFormat. Each converter of an image format registers its
+// probe when it lands; documents and lists have none.
+ProbeFunction probeTable[] = {
+    nullptr,    // Unhandled
+    probeJpeg,  // Jpeg
+    probeTiff,  // Tiff
+    probePng,   // Png
+    nullptr,    // OpenExr
+    nullptr,    // Pdf
+    probeWebp,  // Webp
+    nullptr,    // Cgats
+    nullptr,    // Csv
+    nullptr,    // Control
+};
+static_assert(std::size(probeTable) == std::size(converterTable));
+
 }  // namespace
 
 ConverterFunction converterFor(FileFormat format)
@@ -52,5 +70,21 @@ ConverterFunction registerConverter(FileFormat format, ConverterFunction convert
         return nullptr;
     ConverterFunction previous = converterTable[row];
     converterTable[row] = converter;
+    return previous;
+}
+
+ProbeFunction probeFor(FileFormat format)
+{
+    const int row = static_cast<int>(format);
+    return row >= 0 && row < kTableSize ? probeTable[row] : nullptr;
+}
+
+ProbeFunction registerProbe(FileFormat format, ProbeFunction probe)
+{
+    const int row = static_cast<int>(format);
+    if (row <= 0 || row >= kTableSize)
+        return nullptr;
+    ProbeFunction previous = probeTable[row];
+    probeTable[row] = probe;
     return previous;
 }
