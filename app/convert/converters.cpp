@@ -55,36 +55,45 @@ ProbeFunction probeTable[] = {
 };
 static_assert(std::size(probeTable) == std::size(converterTable));
 
+// The entry of format's row of a table; null outside the table.
+template <typename Entry>
+Entry entryOf(const Entry (&table)[kTableSize], FileFormat format)
+{
+    const int row = static_cast<int>(format);
+    return row >= 0 && row < kTableSize ? table[row] : nullptr;
+}
+
+// Puts entry into format's row and returns the row's previous entry. The
+// Unhandled row and rows outside the table take nothing.
+template <typename Entry>
+Entry replaceEntry(Entry (&table)[kTableSize], FileFormat format, Entry entry)
+{
+    const int row = static_cast<int>(format);
+    if (row <= 0 || row >= kTableSize)
+        return nullptr;
+    Entry previous = table[row];
+    table[row] = entry;
+    return previous;
+}
+
 }  // namespace
 
 ConverterFunction converterFor(FileFormat format)
 {
-    const int row = static_cast<int>(format);
-    return row >= 0 && row < kTableSize ? converterTable[row] : nullptr;
+    return entryOf(converterTable, format);
 }
 
 ConverterFunction registerConverter(FileFormat format, ConverterFunction converter)
 {
-    const int row = static_cast<int>(format);
-    if (row <= 0 || row >= kTableSize)
-        return nullptr;
-    ConverterFunction previous = converterTable[row];
-    converterTable[row] = converter;
-    return previous;
+    return replaceEntry(converterTable, format, converter);
 }
 
 ProbeFunction probeFor(FileFormat format)
 {
-    const int row = static_cast<int>(format);
-    return row >= 0 && row < kTableSize ? probeTable[row] : nullptr;
+    return entryOf(probeTable, format);
 }
 
 ProbeFunction registerProbe(FileFormat format, ProbeFunction probe)
 {
-    const int row = static_cast<int>(format);
-    if (row <= 0 || row >= kTableSize)
-        return nullptr;
-    ProbeFunction previous = probeTable[row];
-    probeTable[row] = probe;
-    return previous;
+    return replaceEntry(probeTable, format, probe);
 }

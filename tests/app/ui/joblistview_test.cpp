@@ -444,6 +444,16 @@ protected:
         QApplication::sendEvent(view->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
+    // An 8-bit RGB JPEG of 100 x 50 pixels.
+    QString writePhoto()
+    {
+        const QString photo = root.filePath(QStringLiteral("photo.jpg"));
+        jpegtest::JpegRecipe recipe;
+        recipe.width = 100;
+        recipe.height = 50;
+        writeFile(photo, jpegtest::makeJpeg(recipe));
+        return photo;
+    }
     void showView()
     {
         view->show();
@@ -454,11 +464,7 @@ protected:
 
 TEST_F(JobListTooltips, DescribeTheRowsFile)
 {
-    const QString photo = root.filePath(QStringLiteral("photo.jpg"));
-    jpegtest::JpegRecipe recipe;
-    recipe.width = 100;
-    recipe.height = 50;
-    writeFile(photo, jpegtest::makeJpeg(recipe));
+    const QString photo = writePhoto();
     watcher.addPath(folder(QStringLiteral("hot")));
     view->refreshHotFolderRows();
     auto converted = model->addJob(photo, QStringLiteral("/out/photo.jpg"), false);
@@ -483,11 +489,7 @@ TEST_F(JobListTooltips, DescribeTheRowsFile)
 // and the tooltip after its conversion describes the file.
 TEST_F(JobListTooltips, QueuedJobsTooltipIsNotKept)
 {
-    const QString photo = root.filePath(QStringLiteral("photo.jpg"));
-    jpegtest::JpegRecipe recipe;
-    recipe.width = 100;
-    recipe.height = 50;
-    writeFile(photo, jpegtest::makeJpeg(recipe));
+    const QString photo = writePhoto();
     auto job = model->addJob(photo, QStringLiteral("/out/photo.jpg"), false);
     showView();
 
