@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -185,18 +186,10 @@ void ContextedListView::contextMenuEvent(QContextMenuEvent* event)
 
 void ContextedListView::deleteSelected()
 {
-    for (;;) {
-        int row = -1;
-        for (int candidate : selectedRows(selectionModel())) {
-            const TransformJobState* job = jobAt(jobList->index(candidate));
-            if (!job || job->status() != JobStatus::Running) {
-                row = candidate;
-                break;
-            }
-        }
-        if (row < 0)
-            break;
-        TransformJobState* job = jobAt(jobList->index(row));
+    removeRowsWhere(selectedRows(selectionModel()), [this](TransformJobState* job) {
+        // A running job is never taken: its batch goes on.
+        if (job && job->status() == JobStatus::Running)
+            return false;
         if (job && job->status() == JobStatus::HotFolder) {
             const QString folder = QDir::fromNativeSeparators(job->source());
             if (watcher)
@@ -206,34 +199,49 @@ void ContextedListView::deleteSelected()
         } else if (job) {
             job->markCancelled();
         }
-        jobList->removeRows(row, 1);
-    }
+        return true;
+    });
     refreshHotFolderRows();
 }
 
 void ContextedListView::clearList()
 {
-    // Every row counts as selected: the archived rows go, from the end, one
-    // run of neighbours at a time.
-    int end = jobList->rowCount();
-    while (end > 0) {
-        auto removable = [this](int row) {
-            TransformJobState* job = jobAt(jobList->index(row));
-            return job && job->status() != JobStatus::HotFolder && job->archived();
-        };
-        if (!removable(end - 1)) {
-            --end;
+    // Every row counts as selected; the rows of finished batches go.
+    QList<int> rows(jobList->rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    removeRowsWhere(rows, [](TransformJobState* job) {
+        if (!job || job->status() == JobStatus::HotFolder || !job->archived())
+            return false;
+        job->markCancelled();
+        return true;
+    });
+    clearSelection();
+}
+
+void ContextedListView::removeRowsWhere(const QList<int>& rows, const std::function<bool(TransformJobState*)>& take)
+{
+    // From the last row up, neighbours in one removal: the rows above a
+    // removal keep their numbers, and a long selection goes in a few calls.
+    int first = -1;
+    int last = -1;
+    auto flush = [&] {
+        if (first >= 0)
+            jobList->removeRows(first, last - first + 1);
+        first = last = -1;
+    };
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (!take(jobAt(jobList->index(*row)))) {
+            flush();
             continue;
         }
-        int first = end - 1;
-        while (first > 0 && removable(first - 1))
-            --first;
-        for (int row = first; row < end; ++row)
-            jobAt(jobList->index(row))->markCancelled();
-        jobList->removeRows(first, end - first);
-        end = first;
+        if (first >= 0 && *row == first - 1) {
+            first = *row;
+            continue;
+        }
+        flush();
+        first = last = *row;
     }
-    clearSelection();
+    flush();
 }
 
 void ContextedListView::ticker()

@@ -13,7 +13,10 @@
 
 #include <QKeySequence>
 #include <QListView>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QContextMenuEvent;
@@ -21,6 +24,7 @@ class QFileSystemWatcher;
 class QMenu;
 class QTimer;
 class SecureBookmarkCollection;
+class TransformJobState;
 class TransformJobStateModel;
 
 class ContextedListView : public QListView {
@@ -92,6 +96,9 @@ private:
     // none to show.
     bool showRowToolTip(const QPoint& viewportPos, const QPoint& globalPos);
     QAction* addViewAction(const QString& text, const QKeySequence& shortcut);
+    // Removes the rows among rows (ascending) whose job take accepts; take
+    // does what must come before its row goes.
+    void removeRowsWhere(const QList<int>& rows, const std::function<bool(TransformJobState*)>& take);
 
     QObject* owner;
     TransformJobStateModel* jobList;

@@ -333,6 +333,28 @@ TEST_F(JobListView, RemoveSelectedKeepsRunningRows)
     EXPECT_EQ(queued->status(), JobStatus::Cancelled);
 }
 
+// A selection of every row goes around the running ones, whatever their
+// place; every removed job is cancelled.
+TEST_F(JobListView, RemoveSelectedGoesAroundRunningRows)
+{
+    const QStringList names = {"a", "b", "c", "d", "e", "f", "g"};
+    std::vector<std::shared_ptr<TransformJobState>> jobs;
+    for (const QString& name : names)
+        jobs.push_back(addJob(name));
+    for (int running : {0, 3, 6})
+        jobs[size_t(running)]->setProgress(5);
+    jobs[1]->markDone();
+    jobs[4]->markFailed(JobError::CannotOpenFile, QString());
+    view->selectAll();
+    view->deleteSelected();
+    EXPECT_EQ(rowsOf(*view), QStringList({"/in/a", "/in/d", "/in/g"}));
+    for (int removed : {1, 2, 4, 5})
+        EXPECT_EQ(jobs[size_t(removed)]->status(), JobStatus::Cancelled) << removed;
+    // What is left stays selected: a second press takes nothing more.
+    view->deleteSelected();
+    EXPECT_EQ(model->rowCount(), 3);
+}
+
 // The rows of finished batches go; the batch under way and the hot folders
 // stay, even though the totals archived the hot-folder rows too.
 TEST_F(JobListView, ClearListKeepsTheBatchUnderWayAndHotFolders)
