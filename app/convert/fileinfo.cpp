@@ -65,7 +65,8 @@ QString fileInfoHtml(const QString& path, int formatId)
     html += QStringLiteral("%1 ").arg(formatByteSize(double(QFileInfo(path).size())));
     if (pixelFormat != 0 && width != 0 && height != 0) {
         // In double: the product overflows an int at 25,000 pixels square
-        // in 16-bit RGBA, and 64 bits for sizes no file holds.
+        // in 16-bit RGBA, and 64 bits for sizes no file holds. A word of
+        // doubles gives no bytes; its samples take 8.
         const double samples = double(cms::FormatChannels(pixelFormat) + cms::FormatExtra(pixelFormat));
         const double uncompressed = samples * double(cms::FormatSampleSize(pixelFormat)) *
                                     double(width) * double(height);

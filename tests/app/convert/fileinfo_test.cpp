@@ -302,6 +302,11 @@ TEST(FileInfoHtml, FramesWhatTheProbeReports)
          head + QStringLiteral("EXR</b><br /><img src=':/mini_icc2.png'> <br />8 bits CMYK<br />"
                                "1099511627776x1099511627776 px. ") +
              size + QStringLiteral(" [4503599627370496.0 Gb uncompressed]<br /></p>")},
+        // A double sample's word gives no bytes: it counts as 8.
+        {"doubles", {true, pixelWord(PixelSpace::Lab, 3, 0, 0) | PixelFormat::Float, 10, 10, QString(),
+                     ProfileKind::None, QString(), QStringLiteral("EXR")},
+         head + QStringLiteral("EXR</b><br />No embedded profile<br />floating point Lab<br />10x10 px. ") + size +
+             QStringLiteral(" [2.3 Kb uncompressed]<br /></p>")},
         {"an unknown profile kind", {true, 0, 0, 0, QStringLiteral("d"), 9, QString(), QStringLiteral("EXR")},
          head + QStringLiteral("EXR</b><br />") + size + QStringLiteral(" <br /></p>")},
         {"refused", {false, pixelWord(PixelSpace::Rgb, 3, 0, 1), 1, 1, QString(), 0, QString(), QStringLiteral("EXR")},
