@@ -7,7 +7,7 @@
 //                palette input; bits 4-5 lines of the strided pass less one,
 //                bits 6-7 padding bytes of each of its lines (1, 3, 8, 13)
 //   byte 1       intent: 0-3, the purity intents 20-22, or any byte
-//   bytes 2-5    transform flags (big-endian; grid points above 33 are cut)
+//   bytes 2-5    transform flags (big-endian; grid points of 2 to 9 only)
 //   bytes 6-10   the input format word, bytes 11-15 the output one: a kind
 //                byte (0 mod 8: the next four bytes are the word itself;
 //                1 mod 8: the TIFF palette word; else a layout of the

@@ -28,8 +28,12 @@ namespace {
 
 namespace in = transforminput;
 
-// Grid points beyond this only make every transform slow to build.
-constexpr uint32_t MaxGridPoints = 33;
+// Grids are resampled with at most this many points per input (the
+// default, 17 to 33, is used by no run): building a transform is the slow
+// part of a run, and its cost grows with the points to the power of the
+// inputs. A CMYK transform on the default grid took over a second under
+// the sanitizers; the code that fills and reads a grid is the same at 9.
+constexpr uint32_t MaxGridPoints = 9;
 // Bytes written into the padding of the strided buffers.
 constexpr uint8_t InputPadding = 0x5A;
 constexpr uint8_t OutputPadding = 0xA5;
@@ -97,9 +101,10 @@ Input Parse(const uint8_t* data, size_t size)
     input.Intent = header[1] % 8 < 7 ? Intents[header[1] % 8] : header[1];
     input.Flags = uint32_t(header[2]) << 24 | uint32_t(header[3]) << 16 |
                   uint32_t(header[4]) << 8 | header[5];
-    if (((input.Flags & TransformFlag::GridPointsField) >> 16) > MaxGridPoints)
+    const uint32_t points = (input.Flags & TransformFlag::GridPointsField) >> 16;
+    if (points == 0 || points > MaxGridPoints)
         input.Flags = (input.Flags & ~TransformFlag::GridPointsField) |
-                      TransformFlag::GridPoints(MaxGridPoints);
+                      TransformFlag::GridPoints(2 + points % (MaxGridPoints - 1));
     input.InputFormat = in::FormatWord(header + 6);
     input.OutputFormat = in::FormatWord(header + 11);
     input.Pixels = header[16] % (in::MaxPixels + 1);
