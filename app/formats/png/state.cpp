@@ -157,8 +157,12 @@ bool pngChunksWithinFile(PNG* png)
         const uint64_t length = png_get_uint_32(header);
         // Data and CRC.
         const uint64_t next = offset + 8 + length + 4;
-        if (next > uint64_t(end))
-            within = false;
+        if (next > uint64_t(end)) {
+            // Image data is read as a stream, never buffered whole: a file
+            // cut inside it fails where the data ends, as a cut file.
+            within = std::memcmp(header + 4, "IDAT", 4) == 0;
+            break;
+        }
         if (std::memcmp(header + 4, "IEND", 4) == 0)
             break;
         offset = next;

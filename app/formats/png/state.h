@@ -59,7 +59,7 @@ void deletePng(PNG* png);
 bool openPng(PNG* png, const QString& path);
 
 // Whether every chunk the opened file declares, up to IEND, ends within
-// the file. libpng takes (and clears) a buffer of
+// the file (image data may be cut: libpng reads it as a stream). libpng takes (and clears) a buffer of
 // an ancillary chunk's declared length before it reads a byte of it: a text
 // chunk whose length field claims two gigabytes, in a file of a few hundred
 // bytes, cost seconds and gigabytes before the read failed at the file's
