@@ -34,6 +34,8 @@ bool TryBytePrelinearisedClut(TransformWorker*, void**, PluginDataFree*, ColorPi
                               uint32_t*, uint32_t*, uint32_t*);
 bool TryWordRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                     uint32_t*, uint32_t*);
+bool TryByteCmykClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                     uint32_t*, uint32_t*);
 bool TryFloatRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                      uint32_t*, uint32_t*);
 bool TryFloatCmykClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
@@ -244,6 +246,28 @@ struct GridReference {
     const InterpolationParams* Params;
 };
 
+// The 8-bit grid of RGB or CMYK input with RGB or CMYK output: where each
+// byte value of each input falls in the grid (its word, byte x 257 or the
+// complement of that for inverted input, located as the engine's 16-bit
+// kernels locate it), so that the worker does no more than the kernels'
+// interpolation. One block, freed with FreeContextBlock.
+struct ByteGridData {
+    EngineContext* Context;
+    const InterpolationParams* Params;
+    uint32_t Inputs;      // 3 or 4
+    uint32_t OutputMask;  // 0xFFFF: the output is stored inverted
+    uint32_t Base[4][256];
+    uint32_t Step[4][256];  // 0 on the last node
+    int32_t Rest[4][256];   // 16-bit fraction
+};
+// Null on allocation failure and for grids of other than 3 or 4 inputs.
+ByteGridData* NewByteGridData(EngineContext* context, const InterpolationParams* grid,
+                              uint32_t inputFormat, uint32_t outputFormat);
+// Whether the byte grid path serves the two formats (8-bit RGB or CMYK on
+// both sides, CMYK on one of them): the one path that reads and writes
+// inverted samples itself.
+bool IsByteCmykClutPair(uint32_t inputFormat, uint32_t outputFormat);
+
 constexpr uint32_t AxisTableEntries = 1024;
 
 // The float Lab grid: a and b reach it through a sigmoid (AxisTable), which
@@ -303,6 +327,7 @@ void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
 void BytePrelinearisedClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                                  const BufferStrides*);
 void WordRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCmykClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatCmykClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                          const BufferStrides*);
@@ -330,6 +355,7 @@ void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run
 
 void BytePrelinearisedClutRun(const PrelinearisedGrid8* data, const PixelRun& run);
 void WordRgbClutRun(const GridReference* grid, const PixelRun& run);
+void ByteCmykClutRun(const ByteGridData* data, const PixelRun& run);
 void FloatRgbClutRun(const GridReference* grid, const PixelRun& run);
 void FloatCmykClutRun(const GridReference* grid, const PixelRun& run);
 void FloatLabClutRun(const LabGridData* data, const PixelRun& run);

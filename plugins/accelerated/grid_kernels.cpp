@@ -243,6 +243,31 @@ float LookupTable1024(float x, const float table[AxisTableEntries])
     return table[i] + (table[i + 1] - table[i]) * (p - float(i));
 }
 
+ByteGridData* NewByteGridData(EngineContext* context, const InterpolationParams* grid,
+                              uint32_t inputFormat, uint32_t outputFormat)
+{
+    if (!grid || (grid->Inputs != 3 && grid->Inputs != 4)) return nullptr;
+    auto* data = static_cast<ByteGridData*>(ContextAllocZeroed(context, sizeof(ByteGridData)));
+    if (!data) return nullptr;
+    data->Context = context;
+    data->Params = grid;
+    data->Inputs = grid->Inputs;
+    data->OutputMask = (outputFormat & PixelFormat::Inverted) ? 0xFFFFu : 0u;
+    const bool inverted = (inputFormat & PixelFormat::Inverted) != 0;
+    for (uint32_t a = 0; a < grid->Inputs; ++a) {
+        // The first input walks the largest stride.
+        const uint32_t stride = grid->Strides[grid->Inputs - 1 - a];
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t v = inverted ? 0xFFFFu - ByteToWord(b) : ByteToWord(b);
+            const WordPosition at = WordPositionOf(v, grid->Domain[a], stride);
+            data->Base[a][b] = at.Base;
+            data->Step[a][b] = at.Step;
+            data->Rest[a][b] = int32_t(at.Rest);
+        }
+    }
+    return data;
+}
+
 // ---------------------------------------------------------------------------
 // Kernels
 
@@ -281,6 +306,83 @@ void WordRgbClutRun(const GridReference* grid, const PixelRun& run)
             for (uint32_t o = 0; o < n; ++o)
                 d[o] = TetrahedralWord(c + o, k, x.Rest, y.Rest, z.Rest);
         });
+    });
+}
+
+namespace {
+
+// The four-input kernel's tetrahedral step in one plane, with its own
+// rounding: v = c0 + ((Rest + (Rest + 0x7FFF) / 0xFFFF + 0x8000) >> 16).
+inline int64_t PlaneWord(const uint16_t* c, const AxisCorners& k, int64_t rx, int64_t ry,
+                         int64_t rz)
+{
+    const int64_t cx = int64_t(c[k.XTo]) - c[k.XFrom];
+    const int64_t cy = int64_t(c[k.YTo]) - c[k.YFrom];
+    const int64_t cz = int64_t(c[k.ZTo]) - c[k.ZFrom];
+    const int64_t rest = cx * rx + cy * ry + cz * rz;
+    return uint16_t(c[0] + ((rest + (rest + 0x7FFF) / 0xFFFF + 0x8000) >> 16));
+}
+
+template <uint32_t NOut>
+void ByteGrid3Run(const ByteGridData* data, const PixelRun& run)
+{
+    const InterpolationParams* p = data->Params;
+    const auto* table = static_cast<const uint16_t*>(p->Table);
+    const uint32_t outputs = p->Outputs;
+    const uint32_t mask = data->OutputMask;
+    WalkGridPixels<3, NOut, uint8_t>(run, outputs, [&](const uint8_t* s, uint8_t* d) {
+        const int64_t rx = data->Rest[0][s[0]];
+        const int64_t ry = data->Rest[1][s[1]];
+        const int64_t rz = data->Rest[2][s[2]];
+        const AxisCorners k =
+            CornersOf(rx, ry, rz, data->Step[0][s[0]], data->Step[1][s[1]], data->Step[2][s[2]]);
+        const uint16_t* c = table + data->Base[0][s[0]] + data->Base[1][s[1]] + data->Base[2][s[2]];
+        const uint32_t n = NOut ? NOut : outputs;
+        #pragma GCC unroll 4
+        for (uint32_t o = 0; o < n; ++o)
+            d[o] = WordToByte(TetrahedralWord(c + o, k, rx, ry, rz) ^ mask);
+    });
+}
+
+// The first input (cyan) chooses two planes of the grid, the other three
+// are interpolated in each, and the two results blended.
+template <uint32_t NOut>
+void ByteGrid4Run(const ByteGridData* data, const PixelRun& run)
+{
+    const InterpolationParams* p = data->Params;
+    const auto* table = static_cast<const uint16_t*>(p->Table);
+    const uint32_t outputs = p->Outputs;
+    const uint32_t mask = data->OutputMask;
+    WalkGridPixels<4, NOut, uint8_t>(run, outputs, [&](const uint8_t* s, uint8_t* d) {
+        const int64_t rk = data->Rest[0][s[0]];
+        const int64_t rx = data->Rest[1][s[1]];
+        const int64_t ry = data->Rest[2][s[2]];
+        const int64_t rz = data->Rest[3][s[3]];
+        const AxisCorners k =
+            CornersOf(rx, ry, rz, data->Step[1][s[1]], data->Step[2][s[2]], data->Step[3][s[3]]);
+        const uint16_t* lower = table + data->Base[0][s[0]] + data->Base[1][s[1]] +
+                                data->Base[2][s[2]] + data->Base[3][s[3]];
+        const uint16_t* upper = lower + data->Step[0][s[0]];
+        const uint32_t n = NOut ? NOut : outputs;
+        #pragma GCC unroll 4
+        for (uint32_t o = 0; o < n; ++o) {
+            const int64_t lo = PlaneWord(lower + o, k, rx, ry, rz);
+            const int64_t hi = PlaneWord(upper + o, k, rx, ry, rz);
+            const auto v = uint16_t(lo + (((hi - lo) * rk + 0x8000) >> 16));
+            d[o] = WordToByte(v ^ mask);
+        }
+    });
+}
+
+}  // namespace
+
+void ByteCmykClutRun(const ByteGridData* data, const PixelRun& run)
+{
+    WithOutputCount(data->Params->Outputs, [&]<uint32_t NOut>() {
+        if (data->Inputs == 4)
+            ByteGrid4Run<NOut>(data, run);
+        else
+            ByteGrid3Run<NOut>(data, run);
     });
 }
 
@@ -360,6 +462,13 @@ void WordRgbClutWorker(Transform* transform, const void* input, void* output,
 {
     WalkLines<GridReference>(transform, input, output, pixelsPerLine, lineCount, strides,
                              WordRgbClutRun);
+}
+
+void ByteCmykClutWorker(Transform* transform, const void* input, void* output,
+                        uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WalkLines<ByteGridData>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            ByteCmykClutRun);
 }
 
 void FloatRgbClutWorker(Transform* transform, const void* input, void* output,

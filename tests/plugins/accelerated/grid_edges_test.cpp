@@ -412,14 +412,14 @@ TEST(GridEdges, FloatOutputsAreScaledToTheirFormats)
 // ---------------------------------------------------------------------------
 // Transforms the grid paths leave to the stock road
 
-TEST(GridEdges, ByteRgbToCmykIsLeftToTheStockRoad)
+TEST(GridEdges, ByteRgbToCmykIsTheByteGridPathsAlone)
 {
     AcceleratedContext fast;
     ScopedContext stock;
     TransformPtr t = ChainTransform(fast, {G::Srgb, G::Press}, Rgb8, Cmyk8);
     TransformPtr reference = ChainTransform(stock, {G::Srgb, G::Press}, Rgb8, Cmyk8);
     ASSERT_TRUE(t && reference);
-    EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+    EXPECT_EQ(t->Worker, ByteCmykClutWorker);
     const std::vector<uint8_t> input = BytePixels(3, 5000);
     EXPECT_EQ(ApplyTo(t.get(), input, 4), ApplyTo(reference.get(), input, 4));
 

@@ -18,6 +18,8 @@ constexpr uint32_t Bgra8 = Rgba8 | PixelFormat::Reverse | PixelFormat::ExtraFirs
 constexpr uint32_t RgbPlanar8 = Rgb8 | PixelFormat::Planar;
 constexpr uint32_t RgbaFloat = RgbFloat | PixelFormat::Extra(1);
 constexpr uint32_t BgrFloat = RgbFloat | PixelFormat::Reverse;
+constexpr uint32_t InvertedCmyk8 = Cmyk8 | PixelFormat::Inverted;
+constexpr uint32_t CmykPlanar8 = Cmyk8 | PixelFormat::Planar;
 
 const std::vector<G> Tables = {G::Srgb, G::LabAdjustment, G::AdobeLike};
 
@@ -183,6 +185,25 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
         {"8-bit BGRA to RGBA, alpha copied", Tables, Bgra8, Rgba8, Copy,
          BytePrelinearisedClutWorker, 1},
         {"8-bit planar", Tables, RgbPlanar8, RgbPlanar8, 0, BytePrelinearisedClutWorker, 1},
+        // 8-bit RGB or CMYK in, RGB or CMYK out: the optimiser's own plain
+        // grid, interpolated in its fixed point; nothing may differ, stored
+        // inverted or not.
+        {"8-bit RGB to CMYK", {G::Srgb, G::Press}, Rgb8, Cmyk8, 0, ByteCmykClutWorker, 0},
+        {"8-bit RGB to inverted CMYK", {G::Srgb, G::Press}, Rgb8, InvertedCmyk8, 0,
+         ByteCmykClutWorker, 0},
+        {"8-bit CMYK to RGB", {G::Press, G::Srgb}, Cmyk8, Rgb8, 0, ByteCmykClutWorker, 0},
+        {"8-bit inverted CMYK to BGRA, alpha left", {G::Press, G::AdobeLike}, InvertedCmyk8,
+         Bgra8, 0, ByteCmykClutWorker, 0},
+        {"8-bit planar CMYK to CMYK", {G::Press, G::Press}, CmykPlanar8, CmykPlanar8, 0,
+         ByteCmykClutWorker, 0},
+        {"8-bit inverted CMYK to inverted CMYK", {G::Press, G::Press}, InvertedCmyk8,
+         InvertedCmyk8, 0, ByteCmykClutWorker, 0},
+        {"8-bit RGBA to KCMY, alpha dropped", {G::Srgb, G::LabAdjustment, G::Press}, Rgba8,
+         Cmyk8 | PixelFormat::ExtraFirst, 0, ByteCmykClutWorker, 0},
+        {"8-bit RGB from a printer clipping to white, to CMYK", {G::ClippingPrinter, G::Press},
+         Rgb8, Cmyk8, 0, ByteCmykClutWorker, 0},
+        {"8-bit inverted RGB to RGB", Tables, Rgb8 | PixelFormat::Inverted, Rgb8, 0, StockRoad,
+         0},
         {"16-bit RGB through tables", Tables, Rgb16, Rgb16, 0, WordRgbClutWorker, 0},
         {"16-bit RGBA, alpha copied", Tables, Rgba16, Rgba16, Copy, WordRgbClutWorker, 0},
         {"16-bit RGB to Lab", {G::Srgb, G::LabAdjustment, G::Lab}, Rgb16, Lab16, 0,
@@ -325,6 +346,52 @@ TEST(GridPaths, WordWorkerGivesTheGridsOwnKernelValues)
             uint16_t want[MaxRunChannels];
             EvaluatePipeline16(&input[3 * i], want, t->Pipeline);
             for (size_t o = 0; o < outputs; ++o) ASSERT_EQ(output[i * outputs + o], want[o]) << i;
+        }
+    }
+}
+
+TEST(GridPaths, ByteGridWorkerGivesTheGridsOwnKernelValues)
+{
+    AcceleratedContext fast;
+    struct Case {
+        const char* Name;
+        std::vector<G> Chain;
+        uint32_t Input, Output;
+    };
+    const Case cases[] = {
+        {"RGB to CMYK", {G::Srgb, G::Press}, Rgb8, Cmyk8},
+        {"CMYK to RGB", {G::Press, G::Srgb}, Cmyk8, Rgb8},
+        {"inverted CMYK to inverted CMYK", {G::Press, G::Press}, InvertedCmyk8, InvertedCmyk8},
+        {"inverted CMYK to Lab", {G::Press, G::Lab}, InvertedCmyk8, Format(PixelSpace::Lab, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TransformPtr t = ChainTransform(fast, c.Chain, c.Input, c.Output);
+        if (FormatColorSpace(c.Output) == PixelSpace::Lab) {
+            // Lab out is no byte grid path's: the stock road keeps it.
+            ASSERT_TRUE(t);
+            EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Worker, ByteCmykClutWorker);
+        const size_t inputs = FormatChannels(c.Input), outputs = FormatChannels(c.Output);
+        const size_t pixels = 40000;
+        const std::vector<uint8_t> input = RandomBytes(pixels * inputs, 5);
+        const std::vector<uint8_t> output = ApplyTo(t.get(), input, pixels, outputs);
+        const bool invertIn = c.Input & PixelFormat::Inverted;
+        const bool invertOut = c.Output & PixelFormat::Inverted;
+        for (size_t i = 0; i < pixels; ++i) {
+            uint16_t in[4], want[MaxRunChannels];
+            for (size_t k = 0; k < inputs; ++k) {
+                const uint8_t b = input[i * inputs + k];
+                in[k] = ByteToWord(invertIn ? 255 - b : b);
+            }
+            EvaluatePipeline16(in, want, t->Pipeline);
+            for (size_t o = 0; o < outputs; ++o) {
+                const uint8_t b = WordToByte(want[o]);
+                ASSERT_EQ(output[i * outputs + o], invertOut ? 255 - b : b) << i;
+            }
         }
     }
 }
