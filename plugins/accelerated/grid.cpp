@@ -452,10 +452,16 @@ bool IsByteCmykClutPair(uint32_t inputFormat, uint32_t outputFormat)
         if (IsFloatFormat(format) || FormatBytes(format) != 1 ||
             (format & (PixelFormat::FifteenBit | PixelFormat::Dithered)))
             return false;
+    // Three samples of RGB or four of CMYK on each side, nothing else.
+    for (uint32_t format : {inputFormat, outputFormat}) {
+        const uint32_t space = FormatColorSpace(format);
+        const uint32_t channels = FormatChannels(format);
+        if (!(space == PixelSpace::Rgb && channels == 3) &&
+            !(space == PixelSpace::Cmyk && channels == 4))
+            return false;
+    }
     const uint32_t in = FormatColorSpace(inputFormat);
     const uint32_t out = FormatColorSpace(outputFormat);
-    if (in != PixelSpace::Rgb && in != PixelSpace::Cmyk) return false;
-    if (out != PixelSpace::Rgb && out != PixelSpace::Cmyk) return false;
     // RGB to RGB is the prelinearised path's, or the stock road's where that
     // declines.
     return in == PixelSpace::Cmyk || out == PixelSpace::Cmyk;
@@ -476,7 +482,9 @@ bool TryByteCmykClut(TransformWorker* worker, void** pluginData, PluginDataFree*
     ColorPipeline* resampled =
         ResampleWordGrid(*pipeline, *inputFormat, *outputFormat, *flags, inputs, &clut);
     if (!resampled) return false;
-    ByteGridData* data = NewByteGridData(context, clut->Params, *inputFormat, *outputFormat);
+    const bool sse2 = ProcessorHasSse2();
+    ByteGridData* data =
+        NewByteGridData(context, clut->Params, *inputFormat, *outputFormat, sse2);
     if (!data) {
         DestroyPipeline(resampled);
         return false;
@@ -484,7 +492,7 @@ bool TryByteCmykClut(TransformWorker* worker, void** pluginData, PluginDataFree*
     DestroyPipeline(*pipeline);
     *pipeline = resampled;
     *flags &= ~TransformFlag::NonByteInput;
-    *worker = ByteCmykClutWorker;
+    *worker = sse2 ? ByteCmykClutSse2Worker : ByteCmykClutWorker;
     *pluginData = data;
     *freePluginData = FreeContextBlock;
     return true;

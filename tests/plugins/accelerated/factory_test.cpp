@@ -249,13 +249,15 @@ TEST(AcceleratedFactory, PipelinesNoPathTakesGoToTheOptimiser)
             NewTwoProfileTransformInContext(stock, link.get(), format, nullptr, format, 0, 0));
         ASSERT_TRUE(t && reference);
         if (format == Cmyk8)
-            EXPECT_EQ(t->Worker, ByteCmykClutWorker);
+            EXPECT_EQ(t->Worker, ByteGridWorker());
         else
             EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
         const size_t bytes = 3000 * PixelBytes(format);
         const std::vector<uint8_t> input = RandomBytes(bytes);
-        EXPECT_EQ(Apply(t.get(), input, 3000, PixelBytes(format)),
-                  Apply(reference.get(), input, 3000, PixelBytes(format)));
+        // One 8-bit step: the SSE2 kernel interpolates in 15 bits.
+        EXPECT_LE(MaxDifference(Apply(t.get(), input, 3000, PixelBytes(format)),
+                                Apply(reference.get(), input, 3000, PixelBytes(format))),
+                  format == Cmyk8 ? 1.0 : 0.0);
     }
 
     // A gray matrix that scales: declined, made from the same pipeline.
