@@ -30,6 +30,8 @@ bool TryFloatCurves(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, 
                     uint32_t*, uint32_t*);
 bool TryFloatMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                           uint32_t*, uint32_t*);
+bool TryWordMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                         uint32_t*, uint32_t*);
 bool TryBytePrelinearisedClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**,
                               uint32_t*, uint32_t*, uint32_t*);
 bool TryWordRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
@@ -321,6 +323,32 @@ struct FloatMatrixShaperData {
     void* Allocation;
 };
 
+// The 16-bit matrix-shaper (and the float one's SSE2 form): curves through
+// tables of 4096 steps read with linear interpolation. The input curves are
+// tabled over their input; the output curves over the square root of
+// theirs, which spends the steps where an output curve (a gamma below one)
+// rises steepest, near black: a plain table would need hundreds of times the
+// entries there to hold a 16-bit unit. Each table carries one entry more
+// than its steps and one copy of the last, so that an input of exactly 1
+// needs no test.
+constexpr uint32_t ShaperSteps = 4096;
+constexpr uint32_t ShaperTableEntries = ShaperSteps + 2;
+struct ShaperTables {
+    float Columns[3][4];  // column j: M[0][j], M[1][j], M[2][j], 0
+    float Offset[4];      // zeros without offset
+    float Input[3][ShaperTableEntries];   // entry i: first curve at i / 4096
+    float Output[3][ShaperTableEntries];  // entry j: last curve at (j / 4096)^2, x Scale
+    float Scale;  // 65535 for 16-bit output, 1 for float
+    void* Allocation;
+};
+// The table at x in 0..1 (x x 4096 below 4097).
+inline float LerpShaperTable(const float* table, float x)
+{
+    const float p = x * float(ShaperSteps);
+    const auto i = uint32_t(p);
+    return table[i] + (table[i + 1] - table[i]) * (p - float(i));
+}
+
 // ---------------------------------------------------------------------------
 // Data blocks of the grid paths. Each begins with the context that
 // allocated it (FreeContextBlock reads it there); the parameters belong to
@@ -421,6 +449,8 @@ void FloatCopy1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const 
 void FloatCopy3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                              const BufferStrides*);
+void WordMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                            const BufferStrides*);
 // The grid paths, one worker each.
 void BytePrelinearisedClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                                  const BufferStrides*);
@@ -452,6 +482,7 @@ void FloatCopy3Run(const PixelRun& run);
 void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* data, const PixelRun& run);
 void ByteMatrixShaperRun(const ByteMatrixShaperData* data, const PixelRun& run);
 void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run);
+void WordMatrixShaperRun(const ShaperTables* data, const PixelRun& run);
 
 void BytePrelinearisedClutRun(const PrelinearisedGrid8* data, const PixelRun& run);
 void WordRgbClutRun(const GridReference* grid, const PixelRun& run);

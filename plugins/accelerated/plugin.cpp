@@ -36,6 +36,7 @@ constexpr FastPath FastPaths[] = {
     {TryByteMatrixShaper, false},
     {TryFloatCurves, false},
     {TryFloatMatrixShaper, false},
+    {TryWordMatrixShaper, false},
     {TryBytePrelinearisedClut, true},
     {TryWordRgbClut, true},
     {TryByteCmykClut, true},

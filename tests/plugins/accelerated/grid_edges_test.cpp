@@ -599,17 +599,19 @@ TEST(GridEdges, ByteTransformOfAClippingGreyAxisAgreesWithTheStockRoad)
     }
 }
 
-TEST(GridEdges, WordMatrixShaperIsLeftToTheOptimiser)
+// The 16-bit grid path leaves matrix-shapers alone: they have a path of
+// their own, without the grid, unmarked.
+TEST(GridEdges, WordMatrixShaperIsNotTheGridPaths)
 {
     AcceleratedContext fast;
-    ScopedContext stock;
     TransformPtr t = ChainTransform(fast, {G::Srgb, G::AdobeLike}, Rgb16, Rgb16);
-    TransformPtr reference = ChainTransform(stock, {G::Srgb, G::AdobeLike}, Rgb16, Rgb16);
-    ASSERT_TRUE(t && reference);
-    EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Worker, WordMatrixShaperWorker);
     EXPECT_EQ(QueryTransformInputFormat(t.get()), Rgb16);
-    const std::vector<uint16_t> input = RandomWords(3 * 4000);
-    EXPECT_EQ(ApplyTo(t.get(), input, 3), ApplyTo(reference.get(), input, 3));
+    ScopedContext stock;
+    PipelinePtr pipeline = ChainPipeline(stock, {G::Srgb, G::AdobeLike});
+    Offer offer{pipeline.get(), Rgb16, Rgb16, 0};
+    EXPECT_FALSE(offer.Take(TryWordRgbClut));
 }
 
 // Buffers that only formatter plug-ins of the program can read or write. A

@@ -275,5 +275,66 @@ TEST(AcceleratedPaths, FifteenBitFullScaleGoesThroughTheLastShaperEntries)
     }
 }
 
+// ---------------------------------------------------------------------------
+// 16-bit
+
+// Against the exact road (every stage in float, rounded once): the curves
+// through tables of 4096 steps hold within a few units, the output curves
+// too near black, where a gamma below one rises steepest.
+TEST(AcceleratedPaths, WordMatrixShaperAgreesWithTheExactRoadWithinAFewUnits)
+{
+    constexpr uint32_t Rgba16 = Rgb16 | PixelFormat::Extra(1);
+    constexpr uint32_t Bgr16 = Rgb16 | PixelFormat::Reverse;
+    struct Case {
+        const char* Name;
+        Space From, To;
+        uint32_t Input, Output, Flags;
+    };
+    const Case cases[] = {
+        {"sRGB to AdobeLike", Space::Srgb, Space::AdobeLike, Rgb16, Rgb16, 0},
+        {"AdobeLike to sRGB, clipping", Space::AdobeLike, Space::Srgb, Rgb16, Rgb16, 0},
+        {"sRGB to sRGB gamma 2.2, matrix part nothing", Space::Srgb, Space::SrgbGamma22, Rgb16,
+         Rgb16, 0},
+        {"RGBA to BGR", Space::Srgb, Space::AdobeLike, Rgba16, Bgr16, 0},
+        {"RGBA with alpha", Space::Srgb, Space::AdobeLike, Rgba16, Rgba16, Copy},
+    };
+    AcceleratedContext fast;
+    ScopedContext stock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TransformPtr t = MakeTransform(fast, c.From, c.Input, c.To, c.Output, c.Flags);
+        TransformPtr exact = MakeTransform(stock, c.From, c.Input, c.To, c.Output,
+                                           c.Flags | TransformFlag::NoOptimization);
+        TransformPtr optimised = MakeTransform(stock, c.From, c.Input, c.To, c.Output, c.Flags);
+        ASSERT_TRUE(t && exact && optimised);
+        EXPECT_EQ(t->Worker, WordMatrixShaperWorker);
+        const size_t in = FormatChannels(c.Input) + FormatExtra(c.Input);
+        const size_t out = FormatChannels(c.Output) + FormatExtra(c.Output);
+        const size_t pixels = 20000;
+        std::vector<uint16_t> input(pixels * in);
+        std::mt19937 random(17);
+        for (uint16_t& v : input) v = uint16_t(random());
+        // Every level of a dark ramp on one pixel each (all channels the
+        // same), then the corners.
+        for (size_t i = 0; i < 4096; ++i)
+            for (size_t k = 0; k < in; ++k) input[i * in + k] = uint16_t(i);
+        for (size_t i = 0; i < 8; ++i)
+            for (size_t k = 0; k < 3; ++k) input[(4096 + i) * in + k] = (i >> k) & 1 ? 0xFFFF : 0;
+        const std::vector<uint16_t> got = Apply(t.get(), input, pixels, out);
+        const std::vector<uint16_t> want = Apply(exact.get(), input, pixels, out);
+        EXPECT_LE(MaxDifference(got, want), 3.0);
+        // The engine's own optimised 16-bit road, a resampled grid, strays
+        // much further: the yardstick that this path is the better road.
+        EXPECT_GT(MaxDifference(Apply(optimised.get(), input, pixels, out), want), 3.0);
+        if (c.Flags & Copy) {
+            for (size_t i = 0; i < pixels; ++i) ASSERT_EQ(got[i * 4 + 3], input[i * 4 + 3]);
+        }
+        for (size_t i = 4096; i < 4096 + 8; ++i) {
+            for (size_t k = 0; k < 3; ++k)
+                ASSERT_LE(std::abs(int(got[i * out + k]) - int(want[i * out + k])), 1) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cms
