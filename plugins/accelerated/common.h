@@ -451,6 +451,10 @@ void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                              const BufferStrides*);
 void WordMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                             const BufferStrides*);
+void WordMatrixShaperSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                const BufferStrides*);
+void FloatMatrixShaperSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                 const BufferStrides*);
 // The grid paths, one worker each.
 void BytePrelinearisedClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                                  const BufferStrides*);
@@ -483,6 +487,12 @@ void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* data, const Pix
 void ByteMatrixShaperRun(const ByteMatrixShaperData* data, const PixelRun& run);
 void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run);
 void WordMatrixShaperRun(const ShaperTables* data, const PixelRun& run);
+// The float matrix-shaper over ShaperTables (the float table lookup's rule
+// for NaN and out-of-range values on both curves), in portable C++ and in
+// SSE2; and the 16-bit one in SSE2 (matrix_shaper_sse2.cpp).
+void FloatShaperTablesRun(const ShaperTables* data, const PixelRun& run);
+void FloatMatrixShaperSse2Run(const ShaperTables* data, const PixelRun& run);
+void WordMatrixShaperSse2Run(const ShaperTables* data, const PixelRun& run);
 
 void BytePrelinearisedClutRun(const PrelinearisedGrid8* data, const PixelRun& run);
 void WordRgbClutRun(const GridReference* grid, const PixelRun& run);

@@ -405,6 +405,22 @@ void WordMatrixShaperWorker(Transform* transform, const void* input, void* outpu
                             WordMatrixShaperRun);
 }
 
+void WordMatrixShaperSse2Worker(Transform* transform, const void* input, void* output,
+                                uint32_t pixelsPerLine, uint32_t lineCount,
+                                const BufferStrides* strides)
+{
+    WalkLines<ShaperTables>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            WordMatrixShaperSse2Run);
+}
+
+void FloatMatrixShaperSse2Worker(Transform* transform, const void* input, void* output,
+                                 uint32_t pixelsPerLine, uint32_t lineCount,
+                                 const BufferStrides* strides)
+{
+    WalkLines<ShaperTables>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            FloatMatrixShaperSse2Run);
+}
+
 void FloatMatrixShaperWorker(Transform* transform, const void* input, void* output,
                              uint32_t pixelsPerLine, uint32_t lineCount,
                              const BufferStrides* strides)
@@ -522,7 +538,7 @@ void WordMatrixShaperRun(const ShaperTables* d, const PixelRun& run)
         const float b = LerpShaperTable(d->Input[2], float(s[2]) * InputScale);
         #pragma GCC unroll 3
         for (int c = 0; c < 3; ++c) {
-            float y = r * d->Columns[0][c] + g * d->Columns[1][c] + b * d->Columns[2][c] +
+            float y = ((r * d->Columns[0][c] + g * d->Columns[1][c]) + b * d->Columns[2][c]) +
                       d->Offset[c];
             y = y > 0.0f ? y : 0.0f;
             y = y < 1.0f ? y : 1.0f;
@@ -530,6 +546,31 @@ void WordMatrixShaperRun(const ShaperTables* d, const PixelRun& run)
             w = w > 0.0f ? w : 0.0f;  // NaN too
             w = w < 65535.0f ? w : 65535.0f;
             out[c] = uint16_t(w);
+        }
+    });
+}
+
+// The float table lookup's rule over a ShaperTables table; `root`: the
+// table is over the square root of its input.
+inline float ShaperCurve(const float* table, float v, bool root)
+{
+    if (std::isnan(v)) return table[0];
+    if (!(v >= 1e-9f) || v >= 1.0f) return v;
+    return LerpShaperTable(table, root ? std::sqrt(v) : v);
+}
+
+void FloatShaperTablesRun(const ShaperTables* d, const PixelRun& run)
+{
+    WalkPixels<3, float>(run, [d](const float* s, float* out) __attribute__((always_inline)) {
+        const float r = ShaperCurve(d->Input[0], s[0], false);
+        const float g = ShaperCurve(d->Input[1], s[1], false);
+        const float b = ShaperCurve(d->Input[2], s[2], false);
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            // The SSE2 kernel's lane c, operation for operation.
+            const float y = ((r * d->Columns[0][c] + g * d->Columns[1][c]) +
+                             b * d->Columns[2][c]) + d->Offset[c];
+            out[c] = ShaperCurve(d->Output[c], y, true);
         }
     });
 }
@@ -633,6 +674,19 @@ bool TryFloatMatrixShaper(TransformWorker* worker, void** pluginData,
     if (shape.Identity)
         return TakeAsCurves(TryFloatCurves, worker, pluginData, freePluginData, pipeline,
                             inputFormat, outputFormat, flags, joined);
+    if (channels == 3 && ProcessorHasSse2()) {
+        // Three channels at once through the tables of 4096 steps.
+        ShaperTables* tables = NewShaperTables(joined, shape, 1.0f);
+        if (!tables) {
+            DestroyPipeline(joined);
+            return false;
+        }
+        Replace(pipeline, joined, flags);
+        *worker = FloatMatrixShaperSse2Worker;
+        *pluginData = tables;
+        *freePluginData = FreeShaperTables;
+        return true;
+    }
     FloatMatrixShaperData* data = NewFloatMatrixShaperData(joined, shape);
     if (!data) {
         DestroyPipeline(joined);
@@ -667,7 +721,7 @@ bool TryWordMatrixShaper(TransformWorker* worker, void** pluginData,
         return false;
     }
     Replace(pipeline, joined, flags);
-    *worker = WordMatrixShaperWorker;
+    *worker = ProcessorHasSse2() ? WordMatrixShaperSse2Worker : WordMatrixShaperWorker;
     *pluginData = data;
     *freePluginData = FreeShaperTables;
     return true;

@@ -606,7 +606,8 @@ TEST(GridEdges, WordMatrixShaperIsNotTheGridPaths)
     AcceleratedContext fast;
     TransformPtr t = ChainTransform(fast, {G::Srgb, G::AdobeLike}, Rgb16, Rgb16);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->Worker, WordMatrixShaperWorker);
+    EXPECT_EQ(t->Worker,
+              ProcessorHasSse2() ? WordMatrixShaperSse2Worker : WordMatrixShaperWorker);
     EXPECT_EQ(QueryTransformInputFormat(t.get()), Rgb16);
     ScopedContext stock;
     PipelinePtr pipeline = ChainPipeline(stock, {G::Srgb, G::AdobeLike});
