@@ -216,7 +216,8 @@ TEST(AcceleratedPaths, MatrixShaperSse2KernelsGiveThePortableResults)
 {
     if (!ProcessorHasSse2()) GTEST_SKIP() << "no SSE2";
     AcceleratedContext fast;
-    const size_t pixels = 5000;
+    // Groups of four pixels and three left over.
+    const size_t pixels = 5003;
     const auto run = [](void* in, void* out, size_t sample) {
         PixelRun r{};
         for (uint32_t c = 0; c < 3; ++c) {
