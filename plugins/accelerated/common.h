@@ -385,10 +385,14 @@ struct ByteGridData {
     uint32_t NodeStep[4][256];
     int16_t Rest14[4][256];  // the fraction rounded to 14 bits (0..16384)
 };
-// Null on allocation failure and for grids of other than 3 or 4 inputs or
-// (with the node copy) more than four outputs.
-ByteGridData* NewByteGridData(EngineContext* context, const InterpolationParams* grid,
-                              uint32_t inputFormat, uint32_t outputFormat, bool withNodes);
+// The block's size for a grid of `gridPoints` on each of `inputs` inputs.
+// It is allocated (zeroed) before the grid is made, and filled after:
+// false for grids of other than 3 or 4 inputs, (with the node copy) more
+// than four outputs, or more nodes than the block holds.
+size_t ByteGridDataSize(uint32_t gridPoints, uint32_t inputs, bool withNodes);
+bool FillByteGridData(ByteGridData* data, size_t size, EngineContext* context,
+                      const InterpolationParams* grid, uint32_t inputFormat,
+                      uint32_t outputFormat, bool withNodes);
 // Whether the byte grid path serves the two formats (8-bit RGB or CMYK on
 // both sides, CMYK on one of them): the one path that reads and writes
 // inverted samples itself.

@@ -477,20 +477,39 @@ bool TryByteCmykClut(TransformWorker* worker, void** pluginData, PluginDataFree*
     if (!ChannelsAre(*pipeline, *inputFormat, *outputFormat, inputs) || KeepsCurves(*flags))
         return false;
 
+    // The optimiser's own resampling, on the pipeline itself: a copy would
+    // cost a copy of every table of the profiles (megabytes for a press),
+    // which small files pay again and again. It leaves the pipeline as it
+    // was when it fails, and replaces it when it succeeds; so the block is
+    // made first, and nothing can fail after the grid.
     EngineContext* context = GetPipelineContext(*pipeline);
-    const ClutData* clut = nullptr;
-    ColorPipeline* resampled =
-        ResampleWordGrid(*pipeline, *inputFormat, *outputFormat, *flags, inputs, &clut);
-    if (!resampled) return false;
     const bool sse2 = ProcessorHasSse2();
-    ByteGridData* data =
-        NewByteGridData(context, clut->Params, *inputFormat, *outputFormat, sse2);
-    if (!data) {
-        DestroyPipeline(resampled);
+    const uint32_t gridPoints = GridPointsForColorSpace(
+        PixelTypeToColorSpace(FormatColorSpace(*inputFormat)), *flags);
+    const size_t size = ByteGridDataSize(gridPoints, inputs, sse2);
+    auto* data = static_cast<ByteGridData*>(ContextAllocZeroed(context, size));
+    if (!data) return false;
+    uint32_t localIn = *inputFormat;
+    uint32_t localOut = *outputFormat;
+    uint32_t localFlags = *flags;
+    ColorPipeline* resampled = *pipeline;
+    if (!ResampleToGrid(&resampled, 0, &localIn, &localOut, &localFlags)) {
+        ContextFree(context, data);
         return false;
     }
-    DestroyPipeline(*pipeline);
     *pipeline = resampled;
+    // One grid stage of the pipeline's channels, which the resampling always
+    // makes without kept curves.
+    const PipelineStage* grid = GetFirstStage(resampled);
+    const ClutData* clut =
+        grid && GetStageType(grid) == StageSignature::Clut ? GetClutData(grid) : nullptr;
+    if (!clut || clut->HasFloatValues || GetNextStage(grid) ||
+        !FillByteGridData(data, size, context, clut->Params, *inputFormat, *outputFormat, sse2)) {
+        // The resampled pipeline computes what the old one did: the engine
+        // runs it the usual way.
+        ContextFree(context, data);
+        return false;
+    }
     *flags &= ~TransformFlag::NonByteInput;
     *worker = sse2 ? ByteCmykClutSse2Worker : ByteCmykClutWorker;
     *pluginData = data;

@@ -160,19 +160,31 @@ float LookupTable1024(float x, const float table[AxisTableEntries])
     return table[i] + (table[i + 1] - table[i]) * (p - float(i));
 }
 
-ByteGridData* NewByteGridData(EngineContext* context, const InterpolationParams* grid,
-                              uint32_t inputFormat, uint32_t outputFormat, bool withNodes)
+namespace {
+
+// Where the node copy starts in the block.
+constexpr size_t ByteGridHead = (sizeof(ByteGridData) + 15) & ~size_t(15);
+
+}  // namespace
+
+size_t ByteGridDataSize(uint32_t gridPoints, uint32_t inputs, bool withNodes)
 {
-    if (!grid || (grid->Inputs != 3 && grid->Inputs != 4) || grid->Outputs == 0) return nullptr;
-    if (withNodes && grid->Outputs > NodeLanes) return nullptr;
+    size_t nodes = 1;
+    for (uint32_t a = 0; a < inputs; ++a) nodes *= gridPoints;
+    return ByteGridHead + (withNodes ? nodes * NodeLanes * sizeof(int16_t) : 0);
+}
+
+bool FillByteGridData(ByteGridData* data, size_t size, EngineContext* context,
+                      const InterpolationParams* grid, uint32_t inputFormat,
+                      uint32_t outputFormat, bool withNodes)
+{
+    if (!grid || (grid->Inputs != 3 && grid->Inputs != 4) || grid->Outputs == 0) return false;
+    if (withNodes && grid->Outputs > NodeLanes) return false;
     size_t nodes = 1;
     for (uint32_t a = 0; a < grid->Inputs; ++a) nodes *= grid->GridPoints[a];
-    // The node copy follows the record in the same block.
-    const size_t head = (sizeof(ByteGridData) + 15) & ~size_t(15);
-    const size_t size = head + (withNodes ? nodes * NodeLanes * sizeof(int16_t) : 0);
-    auto* block = static_cast<uint8_t*>(ContextAllocZeroed(context, size));
-    if (!block) return nullptr;
-    auto* data = reinterpret_cast<ByteGridData*>(block);
+    if (size < ByteGridHead + (withNodes ? nodes * NodeLanes * sizeof(int16_t) : 0))
+        return false;
+    auto* block = reinterpret_cast<uint8_t*>(data);
     data->Context = context;
     data->Params = grid;
     data->Inputs = grid->Inputs;
@@ -194,14 +206,14 @@ ByteGridData* NewByteGridData(EngineContext* context, const InterpolationParams*
         }
     }
     if (withNodes) {
-        auto* copy = reinterpret_cast<int16_t*>(block + head);
+        auto* copy = reinterpret_cast<int16_t*>(block + ByteGridHead);
         const auto* table = static_cast<const uint16_t*>(grid->Table);
         for (size_t n = 0; n < nodes; ++n)
             for (uint32_t o = 0; o < outputs; ++o)
                 copy[n * NodeLanes + o] = int16_t(table[n * outputs + o] >> 1);
         data->Nodes = copy;
     }
-    return data;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
