@@ -30,18 +30,15 @@ void readEveryKey(QSettings* settings)
     for (const QString& key : factoryDefaultKeys()) {
         const bool flag = settingBool(settings, key);
         FUZZ_CHECK(flag == true || flag == false, "a bool that is neither");
-        const int number = settingInt(settings, key);
+        settingInt(settings, key);
         const QString text = settingString(settings, key);
         const QStringList list = settingStringList(settings, key);
         FUZZ_CHECK(text.size() <= (1 << 24) && list.size() <= (1 << 20), "a value larger than its file");
-        (void)number;
     }
     // The start-up's clamps: the language picks a table entry or none.
     const QString translation = translationResource(settingInt(settings, QStringLiteral("language")));
     FUZZ_CHECK(knownTranslations().contains(translation), "language gives %s",
                translation.toUtf8().constData());
-    const QString scratch = settingString(settings, QStringLiteral("dirs/destfolder"));
-    FUZZ_CHECK(!scratch.isNull() || scratch.isEmpty(), "a null destination that is not empty");
 }
 
 Outcome Settings(const uint8_t* data, size_t size)
