@@ -8,10 +8,12 @@
 
 #include "convert/hold.h"
 #include "convert/jobmodel.h"
+#include "platform/identity.h"
 #include "platform/theme.h"
 #include "settings/settings.h"
 #include "ui/application.h"
 #include "ui/appwindow.h"
+#include "ui/launch.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -85,7 +87,12 @@ TransformJobStateModel* jobsOf(Palavex& app)
 
 class Application : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(out_.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(out_.isValid());
+        // The settings store the program opens, before any application object.
+        setApplicationIdentity();
+    }
     void TearDown() override { setQueueOnHold(false); }
 
     // The workspace's settings before the first start: factory defaults and
@@ -122,6 +129,7 @@ TEST_F(Application, FreshWorkspaceGetsDefaultsFusionAndTheDarkSheet)
     EXPECT_EQ(app->mainWindow()->widget()->windowTitle(), QStringLiteral("Varnelo Color Palavex fresh"));
     EXPECT_EQ(QApplication::organizationName(), QStringLiteral("Varnelo"));
     EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("5.0"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), desktopFileId());
     EXPECT_TRUE(QFileInfo(app->submitFolder()).isDir());
     EXPECT_TRUE(app->submitFolder().endsWith(QStringLiteral("/color_palavexfresh")));
     EXPECT_FALSE(app->mainWindow()->widget()->isVisible());
