@@ -32,6 +32,22 @@ QString boldLead(const QString& lead, const QString& rest)
     return QStringLiteral("<b>") + lead + QStringLiteral("</b>") + QStringLiteral(" ") + rest;
 }
 
+// An integer validator that refuses numbers above its top outright: Qt's
+// own lets them through as intermediate input, so "13" could be typed.
+// Texts that may still become valid (an empty edit, a zero) stay
+// intermediate.
+class QualityValidator : public QIntValidator {
+public:
+    using QIntValidator::QIntValidator;
+    State validate(QString& input, int& position) const override
+    {
+        const State state = QIntValidator::validate(input, position);
+        bool number = false;
+        const int value = input.toInt(&number, 10);
+        return state == Intermediate && number && value > top() ? Invalid : state;
+    }
+};
+
 }  // namespace
 
 UnhandledBox::UnhandledBox(const QString& title, AbstractTab* parent)
@@ -105,7 +121,7 @@ JPEGCompressionBox::JPEGCompressionBox(QWidget* parent, bool webp)
     edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     edit->setMaximumSize(50, 25);
     // 13 (lossless) is reached by the slider or the preset only.
-    edit->setValidator(new QIntValidator(1, 12, edit));
+    edit->setValidator(new QualityValidator(1, 12, edit));
     connect(edit, &QLineEdit::textEdited, this, &JPEGCompressionBox::JPEGqualityEditChanged);
 
     preset->addItem(tr("Low"), 3);
