@@ -309,6 +309,16 @@ void OptsDialog::forceNoEmbedding(const QString& reason)
     profileSize->setStyleSheet(QString());
 }
 
+OutputProfileFacts OptsDialog::factsOf(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('*')))
+        return readOutputProfileFacts(path);
+    auto known = keywordFacts.constFind(path);
+    if (known == keywordFacts.constEnd())
+        known = keywordFacts.insert(path, readOutputProfileFacts(path));
+    return *known;
+}
+
 void OptsDialog::showProfileInfo(const QString& path)
 {
     if (path.isEmpty()) {
@@ -320,7 +330,7 @@ void OptsDialog::showProfileInfo(const QString& path)
         convertToInput->setEnabled(false);
         return;
     }
-    const OutputProfileFacts facts = readOutputProfileFacts(path);
+    const OutputProfileFacts facts = factsOf(path);
     if (!facts.readable)
         return;
 
@@ -420,7 +430,7 @@ void OptsDialog::hint()
                           QStringLiteral("</p>"));
         return;
     }
-    const OutputProfileFacts facts = readOutputProfileFacts(path);
+    const OutputProfileFacts facts = factsOf(path);
     if (!facts.readable) {
         // The file went away (or changed) since the selector listed it.
         helpPane->setHtml(QStringLiteral("<p>") + tr("The selected output profile cannot be read.") +

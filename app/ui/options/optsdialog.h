@@ -15,6 +15,7 @@
 #include "color/outputfacts.h"
 #include "ui/dialogs.h"
 
+#include <QHash>
 #include <QStringList>
 
 class AbstractProfilesTab;
@@ -95,6 +96,10 @@ private:
     // embedded, so the profile is not embedded and the other two choices
     // are off.
     void forceNoEmbedding(const QString& reason);
+    // The facts of the profile a name opens. Built-in colour spaces are
+    // read once per dialog: loading makes the selector's entries current one
+    // after another, and each change reads the profile twice.
+    OutputProfileFacts factsOf(const QString& path);
     // The pages in the order they load and save.
     QList<AbstractTab*> pagesInLoadOrder() const;
 
@@ -121,4 +126,5 @@ private:
     PDFTab* pdfTab;
     WebPTab* webpTab;
     PrefsTab* prefsTab;
+    QHash<QString, OutputProfileFacts> keywordFacts;
 };
