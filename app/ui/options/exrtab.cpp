@@ -3,33 +3,26 @@
 #include "ui/options/boxes.h"
 #include "ui/widgets.h"
 
-#include <QHBoxLayout>
-#include <QPixmap>
-#include <QVBoxLayout>
+#include <iterator>
 
 OpenEXRTab::OpenEXRTab(QWidget* parent)
-    : AbstractTab(parent),
-      helpBox(new HelpBox(QPixmap(QStringLiteral(":/formats/exr.png")), tr("about OpenEXR"), this)),
-      unhandledBox(new UnhandledBox(tr("On unhandled OpenEXR variant"), this)),
-      depthBox(new PixelDepthBox(parent, PixelDepthBox::Half16 | PixelDepthBox::Float32)),
-      compressionBox(new RadioBox(
-          tr("Compression"),
-          QStringLiteral("<b>") + tr("OpenEXR Compression") + QStringLiteral("</b>") +
-              QStringLiteral(" ") +
-              tr("is the codec (algorithm) used by the OpenEXR file format to reduce file size. This "
-                 "program supports several compressions on OpenEXR."),
-          this))
+    : DepthTab(parent, QStringLiteral(":/formats/exr.png"), tr("about OpenEXR"), tr("about OpenEXR file format"),
+               formatHelpText(tr("Industrial Light & Magic") + QStringLiteral(" ") + QStringLiteral("<b>") +
+                                  QStringLiteral("OpenEXR.") + QStringLiteral("</b>"),
+                              tr("OpenEXR was made for the visual effects of motion pictures and opened to "
+                                 "everyone in 2000. It keeps high dynamic range images as floating-point "
+                                 "numbers. This program reads and writes 16 and 32 bit floats, tiles, "
+                                 "mipmaps and ripmaps, embedded ICC profiles and some formats other than "
+                                 "RGB.")),
+               tr("On unhandled OpenEXR variant"), PixelDepthBox::Half16 | PixelDepthBox::Float32,
+               tr("Compression"),
+               QStringLiteral("<b>") + tr("OpenEXR Compression") + QStringLiteral("</b>") + QStringLiteral(" ") +
+                   tr("is the codec (algorithm) used by the OpenEXR file format to reduce file size. This "
+                      "program supports several compressions on OpenEXR."),
+               {{Box::Unhandled, QStringLiteral("exr/unhandled")},
+                {Box::Depth, QStringLiteral("exr/outbps")},
+                {Box::Choice, QStringLiteral("exr/compression")}})
 {
-    helpBox->setText(
-        formatHelpText(tr("Industrial Light & Magic") + QStringLiteral(" ") + QStringLiteral("<b>") +
-                           QStringLiteral("OpenEXR.") + QStringLiteral("</b>"),
-                       tr("OpenEXR was made for the visual effects of motion pictures and opened to "
-                          "everyone in 2000. It keeps high dynamic range images as floating-point "
-                          "numbers. This program reads and writes 16 and 32 bit floats, tiles, "
-                          "mipmaps and ripmaps, embedded ICC profiles and some formats other than "
-                          "RGB.")),
-        tr("about OpenEXR file format"));
-
     // The ids are the OpenEXR compression codes; the lossy ones form the
     // second column.
     struct Button {
@@ -51,38 +44,6 @@ OpenEXRTab::OpenEXRTab(QWidget* parent)
         {QT_TR_NOOP("Force to DWAB"), 9, QT_TR_NOOP("Force to DWAB compression. (lossy).")},
     };
     for (int i = 0; i < int(std::size(kButtons)); ++i)
-        compressionBox->addRadioButton(tr(kButtons[i].text), kButtons[i].id, tr(kButtons[i].tooltip),
-                                       parent, i / 6, i % 6);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(depthBox);
-    row->addWidget(compressionBox);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(helpBox);
-    layout->addWidget(unhandledBox);
-    layout->addLayout(row);
-}
-
-void OpenEXRTab::loadSettings(QSettings* settings)
-{
-    unhandledBox->loadSettings(settings, QStringLiteral("exr/unhandled"));
-    depthBox->loadSettings(settings, QStringLiteral("exr/outbps"));
-    compressionBox->loadSettings(settings, QStringLiteral("exr/compression"));
-}
-
-void OpenEXRTab::saveSettings(QSettings* settings)
-{
-    unhandledBox->saveSettings(settings, QStringLiteral("exr/unhandled"));
-    depthBox->saveSettings(settings, QStringLiteral("exr/outbps"));
-    compressionBox->saveSettings(settings, QStringLiteral("exr/compression"));
-}
-
-void OpenEXRTab::updateSummary(QSettings*)
-{
-    helpBox->setChoices(depthBox->summary() + QStringLiteral(" ") + compressionBox->summary());
-}
-
-void OpenEXRTab::setUnhandledEnabled(bool enabled)
-{
-    unhandledBox->setActive(enabled);
+        choiceBox->addRadioButton(tr(kButtons[i].text), kButtons[i].id, tr(kButtons[i].tooltip),
+                                  parent, i / 6, i % 6);
 }

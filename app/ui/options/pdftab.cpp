@@ -4,14 +4,16 @@
 #include "ui/widgets.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 PDFTab::PDFTab(QWidget* parent)
-    : AbstractTab(parent),
-      helpBox(new HelpBox(QPixmap(QStringLiteral(":/formats/pdf.png")), tr("about PDF"), this)),
-      unhandledBox(new UnhandledBox(tr("On unhandled PDF variant"), this)),
+    : FormatTab(parent, QStringLiteral(":/formats/pdf.png"), tr("about PDF"), tr("about PDF file format"),
+                formatHelpText(tr("Portable Document Format") + QStringLiteral(" ") + QStringLiteral("<b>") +
+                                   tr("PDF.") + QStringLiteral("</b>"),
+                               tr("A PDF file holds a document of fixed layout: its text, fonts, vector "
+                                  "graphics and images are shown the same way whatever the application, "
+                                  "the hardware and the operating system that open it.")),
+                tr("On unhandled PDF variant")),
       compressionBox(new RadioBox(
           tr("Compression"),
           QStringLiteral("<b>") + tr("PDF Compression") + QStringLiteral("</b>") + QStringLiteral(" ") +
@@ -24,14 +26,6 @@ PDFTab::PDFTab(QWidget* parent)
       linearize(new HintedCheckBox(tr("Linearize."), tr("Simplify PDF for the web."), parent)),
       purge(new HintedCheckBox(tr("Clean."), tr("Get rid of unused resources."), parent))
 {
-    helpBox->setText(
-        formatHelpText(tr("Portable Document Format") + QStringLiteral(" ") + QStringLiteral("<b>") +
-                           tr("PDF.") + QStringLiteral("</b>"),
-                       tr("A PDF file holds a document of fixed layout: its text, fonts, vector "
-                          "graphics and images are shown the same way whatever the application, "
-                          "the hardware and the operating system that open it.")),
-        tr("about PDF file format"));
-
     compressionBox->addRadioButton(tr("Preserve original"), -2, tr("preserve compression"), parent);
     compressionBox->addRadioButton(tr("Recompress loseless"), 0,
                                    tr("FLZWDecode, ASCII85Decode, ASCIIHexDecode, and FlateDecode."),
@@ -42,15 +36,7 @@ PDFTab::PDFTab(QWidget* parent)
     options->addWidget(linearize);
     options->addWidget(purge);
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(compressionBox);
-    row->addWidget(depthBox);
-    row->addWidget(passwordBox);
-    row->addWidget(optionsGroup);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(helpBox);
-    layout->addWidget(unhandledBox);
-    layout->addLayout(row);
+    layOut({compressionBox, depthBox, passwordBox, optionsGroup});
 }
 
 void PDFTab::loadSettings(QSettings* settings)
@@ -76,9 +62,4 @@ void PDFTab::saveSettings(QSettings* settings)
 void PDFTab::updateSummary(QSettings*)
 {
     helpBox->setChoices(depthBox->summary() + QStringLiteral(" Comp: ") + compressionBox->summary());
-}
-
-void PDFTab::setUnhandledEnabled(bool enabled)
-{
-    unhandledBox->setActive(enabled);
 }

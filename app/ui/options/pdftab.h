@@ -4,17 +4,15 @@
 // how deep they are, the password of encrypted documents, linearising and
 // cleaning, and what to do with a document that cannot be converted.
 
-#include "ui/options/abstracttab.h"
+#include "ui/options/formattab.h"
 
-class HelpBox;
 class HintedCheckBox;
 class PasswordBox;
 class PixelDepthBox;
 class QGroupBox;
 class RadioBox;
-class UnhandledBox;
 
-class PDFTab : public AbstractTab {
+class PDFTab : public FormatTab {
     Q_OBJECT
 
 public:
@@ -24,11 +22,8 @@ public:
     void loadSettings(QSettings* settings) override;
     void saveSettings(QSettings* settings) override;
     void updateSummary(QSettings* settings) override;
-    void setUnhandledEnabled(bool enabled) override;
 
 private:
-    HelpBox* helpBox;
-    UnhandledBox* unhandledBox;
     RadioBox* compressionBox;
     PixelDepthBox* depthBox;
     PasswordBox* passwordBox;

@@ -3,23 +3,17 @@
 #include "ui/options/boxes.h"
 #include "ui/widgets.h"
 
-#include <QVBoxLayout>
 
-QualityTab::QualityTab(QWidget* parent, bool webp, const Keys& keys)
-    : AbstractTab(parent), qualityBox(new JPEGCompressionBox(this, webp)), keys(keys)
+QualityTab::QualityTab(QWidget* parent, const QString& picture, const QString& helpTitle,
+                       const QString& helpTooltip, const QString& helpText,
+                       const QString& unhandledTitle, bool webp, const Keys& keys)
+    : FormatTab(parent, picture, helpTitle, helpTooltip, helpText, unhandledTitle),
+      qualityBox(new JPEGCompressionBox(this, webp)),
+      keys(keys)
 {
     if (parent)
         connect(qualityBox, SIGNAL(valueChanged()), parent, SLOT(hint()));
-}
-
-void QualityTab::finishLayout(HelpBox* help, UnhandledBox* unhandled)
-{
-    helpBox = help;
-    unhandledBox = unhandled;
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(helpBox);
-    layout->addWidget(unhandledBox);
-    layout->addWidget(qualityBox);
+    layOut({qualityBox});
 }
 
 void QualityTab::loadSettings(QSettings* settings)
@@ -37,9 +31,4 @@ void QualityTab::saveSettings(QSettings* settings)
 void QualityTab::updateSummary(QSettings*)
 {
     helpBox->setChoices(qualityBox->summary());
-}
-
-void QualityTab::setUnhandledEnabled(bool enabled)
-{
-    unhandledBox->setActive(enabled);
 }

@@ -4,15 +4,13 @@
 // that cannot be converted, and whether and how well images are re-encoded.
 // Each page gives its texts and its keys.
 
-#include "ui/options/abstracttab.h"
+#include "ui/options/formattab.h"
 
 #include <QString>
 
-class HelpBox;
 class JPEGCompressionBox;
-class UnhandledBox;
 
-class QualityTab : public AbstractTab {
+class QualityTab : public FormatTab {
     Q_OBJECT
 
 public:
@@ -25,17 +23,14 @@ public:
     void loadSettings(QSettings* settings) override;
     void saveSettings(QSettings* settings) override;
     void updateSummary(QSettings* settings) override;
-    void setUnhandledEnabled(bool enabled) override;
 
 protected:
-    // parent is the options dialog, which the quality box asks for hints.
-    QualityTab(QWidget* parent, bool webp, const Keys& keys);
-    // Lays out the help box, the unhandled box and the quality box, one
-    // under the other.
-    void finishLayout(HelpBox* help, UnhandledBox* unhandled);
+    // parent is the options dialog, which the quality box asks for hints;
+    // the help box and the unhandled box as FormatTab's.
+    QualityTab(QWidget* parent, const QString& picture, const QString& helpTitle,
+               const QString& helpTooltip, const QString& helpText, const QString& unhandledTitle,
+               bool webp, const Keys& keys);
 
-    HelpBox* helpBox = nullptr;
-    UnhandledBox* unhandledBox = nullptr;
     JPEGCompressionBox* qualityBox;
 
 private:

@@ -169,6 +169,12 @@ QByteArray abstractProfile(double version, const QString& description, const QBy
     return ok ? finish(profile.release(), description) : QByteArray();
 }
 
+QByteArray bytesOfBuilt(ProfileHandle* built)
+{
+    ProfilePtr profile(built);
+    return profile ? serialised(profile.get()) : QByteArray();
+}
+
 QByteArray plainRgbProfile(const QString& description, uint32_t entries)
 {
     const XyYColor d65{0.3127, 0.3290, 1.0};

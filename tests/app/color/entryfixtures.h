@@ -15,6 +15,10 @@
 
 #include <vector>
 
+namespace cms {
+struct ProfileHandle;
+}
+
 namespace entrytest {
 
 // What the selector's icons tell apart.
@@ -59,6 +63,10 @@ inline const QString kFrenchDescription = QStringLiteral("RGB multilingue");
 QByteArray plainRgbProfile(const QString& description, uint32_t entries = 0);
 QByteArray labProfile(const QString& description);
 QByteArray rgbLinkWithIntent(const QString& description, uint32_t headerIntent, bool inB1);
+
+// The bytes of a profile built elsewhere (closed here); empty when it is
+// null or cannot be serialised.
+QByteArray bytesOfBuilt(cms::ProfileHandle* profile);
 
 // The fixture set, each file once; built once per process.
 const std::vector<Fixture>& fixtures();

@@ -36,26 +36,13 @@ namespace {
 
 using uitest::FakeHost;
 
-QByteArray serialisedProfile(cms::ProfileHandle* profile)
-{
-    uint32_t size = 0;
-    QByteArray bytes;
-    if (profile && cms::SerializeProfileToMemory(profile, nullptr, &size)) {
-        bytes.resize(qsizetype(size));
-        if (!cms::SerializeProfileToMemory(profile, bytes.data(), &size))
-            bytes.clear();
-    }
-    cms::CloseProfileHandle(profile);
-    return bytes;
-}
-
 // The output profiles the tests choose from, in a folder of their own.
 class OutputProfiles {
 public:
     OutputProfiles()
     {
-        write("srgb.icc", serialisedProfile(openProfile(QStringLiteral("*srgb"))));
-        write("argb.icc", serialisedProfile(createAdobeRgbLikeProfile()));
+        write("srgb.icc", entrytest::bytesOfBuilt(openProfile(QStringLiteral("*srgb"))));
+        write("argb.icc", entrytest::bytesOfBuilt(createAdobeRgbLikeProfile()));
         write("plain.icc", entrytest::plainRgbProfile(QStringLiteral("Plain RGB")));
         write("large.icc", entrytest::plainRgbProfile(QStringLiteral("Large RGB"), 20000));
         write("gray.icc", entrytest::grayProfile(QStringLiteral("Gray")));
