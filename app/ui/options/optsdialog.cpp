@@ -1,5 +1,6 @@
 #include "ui/options/optsdialog.h"
 
+#include "convert/fileinfo.h"
 #include "settings/settings.h"
 #include "ui/apphost.h"
 #include "ui/options/abstractprofilestab.h"
@@ -30,18 +31,6 @@ namespace {
 
 // Embedded profiles above this many bytes are called big.
 constexpr qint64 kBigProfile = 102400;
-
-// A size for people: bytes up to 1024, then Kb, Mb and Gb with one decimal.
-QString byteSizeText(double bytes)
-{
-    if (bytes > 1073741824.0)
-        return QStringLiteral("%1 Gb").arg(bytes / 1073741824.0, 0, 'f', 1);
-    if (bytes > 1048576.0)
-        return QStringLiteral("%1 Mb").arg(bytes / 1048576.0, 0, 'f', 1);
-    if (bytes > 1024.0)
-        return QStringLiteral("%1 Kb").arg(bytes / 1024.0, 0, 'f', 1);
-    return QStringLiteral("%1 bytes").arg(bytes, 0, 'g');
-}
 
 bool isRgbOrGray(ColorSpaceCode space)
 {
@@ -375,7 +364,7 @@ void OptsDialog::showProfileInfo(const QString& path)
         return;
     }
     profileSize->setText(tr("ICC profile size is") + QStringLiteral(" ") +
-                         byteSizeText(double(facts.byteSize)));
+                         formatByteSize(double(facts.byteSize)));
     // Enabled here means the box's own state: the group may be disabled
     // while no profile was chosen.
     if (onlyEmbed->isEnabledTo(embeddingGroup)) {
