@@ -11,4 +11,14 @@ public:
     virtual ~AppHost() = default;
     // The one settings object of the process, in the workspace's group.
     virtual QSettings* settings() const = 0;
+    // Whether the windows draw themselves dark: the white forms of the
+    // button pictures go with it.
+    virtual bool useDarkTheme() const = 0;
+    // Asks the user to restart; accepted, the event loop ends with 666 (every
+    // nested loop of the GUI thread ends with it).
+    virtual void restart() = 0;
+    // The main window applies "gui/topmost" at once.
+    virtual void setTopMostState() = 0;
+    // Opens the user manual with the desktop's handler.
+    virtual void userManual() = 0;
 };

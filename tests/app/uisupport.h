@@ -45,9 +45,28 @@ private:
     QByteArray folder_;
 };
 
+// What the application object was asked, for the fakes below. A restart
+// the test accepts ends the event loops with 666, as the real one does.
+struct HostCalls {
+    bool darkTheme = false;
+    bool acceptRestart = false;
+    int restarts = 0;
+    int topMostStates = 0;
+    int userManuals = 0;
+};
+
+class RecordingHost : public AppHost {
+public:
+    HostCalls calls;
+    bool useDarkTheme() const override { return calls.darkTheme; }
+    void restart() override;
+    void setTopMostState() override { ++calls.topMostStates; }
+    void userManual() override { ++calls.userManuals; }
+};
+
 // The application object as the widgets see it, over a temporary settings
 // file.
-class FakeHost : public AppHost {
+class FakeHost : public RecordingHost {
 public:
     QSettings* settings() const override { return settings_.get(); }
     apptest::TempSettings& store() { return settings_; }
@@ -57,7 +76,7 @@ private:
 };
 
 // The application object over a settings object the test holds.
-class SettingsHost : public AppHost {
+class SettingsHost : public RecordingHost {
 public:
     explicit SettingsHost(QSettings* settings) : settings_(settings) {}
     QSettings* settings() const override { return settings_; }
