@@ -6,6 +6,7 @@
 
 #include "formats/cgats/convert.h"
 #include "formats/csv/convert.h"
+#include "formats/exr/convert.h"
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
@@ -27,7 +28,7 @@ ConverterFunction converterTable[] = {
     convertJpeg,       // Jpeg
     convertTiff,       // Tiff
     convertPng,        // Png
-    nullptr,           // OpenExr
+    convertOpenExr,    // OpenExr
     convertPdf,        // Pdf
     convertWebp,       // Webp
     convertCgats,      // Cgats

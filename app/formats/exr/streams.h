@@ -1,0 +1,43 @@
+#pragma once
+
+// The library's streams over the C files the converter opens itself: the
+// source through openFile (regular files only), the output through
+// OutputFile's temporary file. Both throw the library's exceptions, as its
+// own file streams do.
+
+#include <ImfIO.h>
+
+#include <cstdio>
+
+// Reads a FILE* it does not own. A read past the end throws Iex::InputExc.
+class ExrInputStream : public Imf::IStream {
+public:
+    ExrInputStream(FILE* file, const char* name);
+    bool read(char c[], int n) override;
+    uint64_t tellg() override;
+    void seekg(uint64_t pos) override;
+    void clear() override;
+
+private:
+    FILE* file_;
+};
+
+// Writes a FILE* it does not own. A short write throws Iex::IoExc and is
+// remembered: the library writes its chunk tables while its file object is
+// destroyed and swallows the exceptions there, so failed() is what tells
+// afterwards that the output is incomplete.
+class ExrOutputStream : public Imf::OStream {
+public:
+    ExrOutputStream(FILE* file, const char* name);
+    void write(const char c[], int n) override;
+    uint64_t tellp() override;
+    void seekp(uint64_t pos) override;
+
+    bool failed() const { return failed_; }
+
+private:
+    [[noreturn]] void fail(const char* what);
+
+    FILE* file_;
+    bool failed_ = false;
+};
