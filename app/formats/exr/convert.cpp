@@ -82,8 +82,7 @@ struct PartPlan {
 // the reversed order, B, G, R to a gray one loses it).
 uint32_t exrOutputFormat(ProfileHandle* output, uint32_t inputFormat, int bitsSetting)
 {
-    const int bits = bitsSetting == 16 || bitsSetting == 32 ? bitsSetting : -2;
-    uint32_t format = outputPixelFormat(output, inputFormat, bits);
+    uint32_t format = outputPixelFormat(output, inputFormat, bitsSetting);
     if (format == 0)
         return 0;
     format |= PixelFormat::Float;
@@ -330,6 +329,12 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
         }
         if (!someConverted)
             return JobError::UnsupportedVariant;
+        // The parts of one file share their "chromaticities" (the library
+        // refuses a file whose parts differ): once the converted parts have
+        // lost the source's, the copied ones cannot keep it either.
+        if (parts > 1)
+            for (Imf::Header& header : headers)
+                header.erase(kChromaticities);
 
         if (!written.create()) {
             *text = destination;
