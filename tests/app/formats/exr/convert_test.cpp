@@ -267,6 +267,19 @@ TEST_F(ExrConvert, GrayToRgbAndRgbToGrayConvert)
     EXPECT_EQ(typeOf(grayOut.parts[0].header, "Y"), Imf::FLOAT);
 }
 
+// A single-part file need not name its type: it is read as the scan-line
+// part it is and written with its type named.
+TEST_F(ExrConvert, SinglePartWithoutTypeConverts)
+{
+    PartSpec part = rgbaPart(Imf::HALF);
+    part.untyped = true;
+    const QByteArray source = exr({part});
+    const Decoded out = convertDone(source);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.parts[0].type, Imf::SCANLINEIMAGE);
+    EXPECT_FALSE(iccProfileOf(out.parts[0].header).empty());
+}
+
 // A CMYK output profile fails every job: OpenEXR holds no CMYK here.
 TEST_F(ExrConvert, CmykOutputFailsAsUnsupported)
 {

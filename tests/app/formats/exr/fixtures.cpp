@@ -12,6 +12,7 @@
 #include <ImfInputPart.h>
 #include <ImfMultiPartInputFile.h>
 #include <ImfMultiPartOutputFile.h>
+#include <ImfOutputFile.h>
 #include <ImfOutputPart.h>
 #include <ImfStdIO.h>
 #include <ImfStringAttribute.h>
@@ -106,7 +107,8 @@ Imf::Header headerOf(const PartSpec& spec, size_t index, size_t parts)
     header.lineOrder() = spec.lineOrder;
     for (const ChannelSpec& c : spec.channels)
         header.channels().insert(c.name, Imf::Channel(c.type, c.xSampling, c.ySampling));
-    header.setType(spec.type);
+    if (!spec.untyped)
+        header.setType(spec.type);
     if (parts > 1 || !spec.name.empty())
         header.setName(spec.name.empty() ? "part" + std::to_string(index) : spec.name);
     if (spec.type == Imf::TILEDIMAGE)
@@ -122,9 +124,9 @@ Imf::Header headerOf(const PartSpec& spec, size_t index, size_t parts)
     return header;
 }
 
-void writeScanLines(Imf::MultiPartOutputFile& file, int index, const PartSpec& spec)
+template <typename Part>
+void writeScanLines(Part& part, const PartSpec& spec)
 {
-    Imf::OutputPart part(file, index);
     const Imath::Box2i window = part.header().dataWindow();
     std::vector<Plane> planes;
     Imf::FrameBuffer frame;
@@ -303,7 +305,10 @@ std::vector<uint8_t> writeExr(const std::vector<PartSpec>& parts, std::string* e
     registerIccProfileAttribute();
     try {
         Imf::StdOSStream stream;
-        {
+        if (parts.size() == 1 && parts[0].untyped) {
+            Imf::OutputFile file(stream, headerOf(parts[0], 0, 1));
+            writeScanLines(file, parts[0]);
+        } else {
             std::vector<Imf::Header> headers;
             for (size_t i = 0; i < parts.size(); ++i)
                 headers.push_back(headerOf(parts[i], i, parts.size()));
@@ -313,8 +318,10 @@ std::vector<uint8_t> writeExr(const std::vector<PartSpec>& parts, std::string* e
                     writeTiles(file, int(i), parts[i]);
                 else if (parts[i].type == Imf::DEEPSCANLINE)
                     writeDeep(file, int(i), parts[i]);
-                else
-                    writeScanLines(file, int(i), parts[i]);
+                else {
+                    Imf::OutputPart part(file, int(i));
+                    writeScanLines(part, parts[i]);
+                }
             }
         }
         const std::string written = stream.str();

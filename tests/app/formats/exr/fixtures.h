@@ -51,6 +51,9 @@ struct PartSpec {
     std::optional<Imf::Chromaticities> chromaticities;
     std::vector<uint8_t> iccProfile;
     std::vector<std::pair<std::string, std::string>> texts;
+    // A scan-line file of this part alone, written without a "type"
+    // attribute, as single-part writers may.
+    bool untyped = false;
 };
 
 // Channels of the given names, all of one type.
