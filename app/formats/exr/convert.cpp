@@ -77,22 +77,6 @@ struct PartPlan {
     Imf::ChannelList outputChannels;
 };
 
-// The output layout of a converted part: always floating point, and B, G, R
-// are stored last to first whatever the input was (Y to an RGB output gains
-// the reversed order, B, G, R to a gray one loses it).
-uint32_t exrOutputFormat(ProfileHandle* output, uint32_t inputFormat, int bitsSetting)
-{
-    uint32_t format = outputPixelFormat(output, inputFormat, bitsSetting);
-    if (format == 0)
-        return 0;
-    format |= PixelFormat::Float;
-    if (FormatChannels(format) == 3)
-        format |= PixelFormat::Reverse;
-    else
-        format &= ~PixelFormat::Reverse;
-    return format;
-}
-
 struct DataWindow {
     int minX = 0, minY = 0, maxY = 0;
     uint64_t width = 0, height = 0;
@@ -299,7 +283,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
                 someConverted = true;
                 if (compression >= 0 && compression < Imf::NUM_COMPRESSION_METHODS)
                     header.compression() = Imf::Compression(compression);
-                plan.outputFormat = exrOutputFormat(output.get(), plan.inputFormat, bits);
+                plan.outputFormat = exrOutputPixelFormat(output.get(), plan.inputFormat, bits);
                 bool ok = false;
                 exrOutputChannels(plan.outputChannels, plan.outputFormat, ok);
                 Imf::ChannelList channels = plan.outputChannels;
@@ -429,6 +413,19 @@ QString compressionName(Imf::Compression compression)
 }
 
 }  // namespace
+
+uint32_t exrOutputPixelFormat(ProfileHandle* output, uint32_t inputFormat, int bitsSetting)
+{
+    uint32_t format = outputPixelFormat(output, inputFormat, bitsSetting);
+    if (format == 0)
+        return 0;
+    format |= PixelFormat::Float;
+    if (FormatChannels(format) == 3)
+        format |= PixelFormat::Reverse;
+    else
+        format &= ~PixelFormat::Reverse;
+    return format;
+}
 
 ProfileHandle* profileFromExrHeader(const Imf::Header& header)
 {

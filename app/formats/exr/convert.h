@@ -36,6 +36,14 @@ bool probeOpenExr(const QString& path, uint* pixelFormat, quint64* width, quint6
                   QString* profileDescription, int* profileKind, QString* details,
                   QString* formatName);
 
+// The layout a converted part is written in, for the output profile, the
+// part's input layout and "exr/outbps": always floating point (16 half, 32
+// float, else the input's size), and B, G, R stored last to first exactly
+// when it has three channels, whatever the input was (Y to an RGB output
+// gains the reversed order, B, G, R to a gray one loses it). 0 when the
+// profile's space has no layout.
+uint32_t exrOutputPixelFormat(cms::ProfileHandle* output, uint32_t inputFormat, int bitsSetting);
+
 // The input profile a header declares: its "iccProfile" when that opens,
 // else a linear RGB profile from its "chromaticities", else null. The
 // caller's.
