@@ -571,9 +571,10 @@ TEST_F(ExrConvert, DeviceLinkOutputEmbedsNothing)
               1e-3f);
 }
 
-// Damaged and hostile files fail as unsupported under each policy, leave
-// no output and never allocate what their headers declare.
-TEST_F(ExrConvert, DamagedFilesFailUnderEachPolicy)
+// Damaged and hostile files fail as unsupported and leave no output, or
+// are copied unchanged when the policy says so; none allocates what its
+// header declares.
+TEST_F(ExrConvert, DamagedFilesFailOrAreCopiedUnchanged)
 {
     const std::vector<uint8_t> whole = toVector(exr({rgbaPart(Imf::HALF, 64, 64)}));
     std::vector<uint8_t> huge = whole;
