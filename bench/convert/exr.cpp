@@ -160,7 +160,6 @@ bool convertOnce(QSettings* settings, const QString& from, const QString& to, Ph
             settings, profileFromExrHeader(header), inputFormat, output.get(), outputFormat));
         if (!ok || !transform)
             return false;
-        header.erase("chromaticities");
         header.insert("iccProfile", iccProfileAttribute(profile.constData(), uint64_t(profile.size())));
         Imf::ChannelList channels = outputChannels;
         for (auto c = others.begin(); c != others.end(); ++c)

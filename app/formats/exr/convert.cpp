@@ -35,6 +35,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <exception>
 #include <memory>
 #include <new>
@@ -76,6 +78,21 @@ struct PartPlan {
     Imf::ChannelList others;
     Imf::ChannelList outputChannels;
 };
+
+// The header without the named attributes. The library's own
+// Header::erase forgets an attribute without freeing it.
+Imf::Header withoutAttributes(const Imf::Header& header, std::initializer_list<const char*> names)
+{
+    Imf::Header result;
+    for (auto i = header.begin(); i != header.end(); ++i) {
+        bool dropped = false;
+        for (const char* name : names)
+            dropped = dropped || std::strcmp(i.name(), name) == 0;
+        if (!dropped)
+            result.insert(i.name(), i.attribute());
+    }
+    return result;
+}
 
 struct DataWindow {
     int minX = 0, minY = 0, maxY = 0;
@@ -303,8 +320,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
                         exrBytesPerPixel(plan.matched) + exrBytesPerPixel(plan.others)))
                     return JobError::UnsupportedVariant;
                 // The source's colour description no longer fits the pixels.
-                header.erase(kChromaticities);
-                header.erase(kIccProfile);
+                header = withoutAttributes(header, {kChromaticities, kIccProfile});
                 if (attribute)
                     header.insert(kIccProfile, *attribute);
                 header.channels() = channels;
@@ -318,7 +334,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
         // lost the source's, the copied ones cannot keep it either.
         if (parts > 1)
             for (Imf::Header& header : headers)
-                header.erase(kChromaticities);
+                header = withoutAttributes(header, {kChromaticities});
 
         if (!written.create()) {
             *text = destination;
