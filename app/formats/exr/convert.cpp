@@ -259,6 +259,8 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
     std::optional<ExrOutputStream> stream;
     const QByteArray sourceName = source.toUtf8();
     const QByteArray destinationName = destination.toUtf8();
+    if (!exrHeadersWithinLimits(file.get()))
+        return JobError::UnsupportedVariant;
     try {
         ExrInputStream in(file.get(), sourceName.constData());
         Imf::MultiPartInputFile input(in, 1, true);
@@ -514,6 +516,8 @@ bool probeOpenExr(const QString& path, uint* pixelFormat, quint64* width, quint6
     if (!file)
         return false;
     const QByteArray name = path.toUtf8();
+    if (!exrHeadersWithinLimits(file.get()))
+        return false;
     try {
         ExrInputStream in(file.get(), name.constData());
         Imf::MultiPartInputFile input(in, 1, true);

@@ -41,3 +41,12 @@ private:
     FILE* file_;
     bool failed_ = false;
 };
+
+// Walks the headers of the OpenEXR file open in file (from its start) the
+// way the library reads them, and tells whether every attribute's declared
+// size fits both the rest of the file and ConversionLimits::
+// kMaxEmbeddedBytes. The library allocates an attribute of a type it does
+// not know at the size its header declares, before it reads a byte of it:
+// a few bytes of header could make it take 2 GiB. False also when the
+// headers end early or are malformed; the file is left at its start.
+bool exrHeadersWithinLimits(FILE* file);

@@ -242,3 +242,53 @@ TEST(ExrInputStream, ReadPastTheEndThrows)
 }
 
 }  // namespace
+
+namespace {
+
+// The headers are walked before the library reads them: an attribute that
+// declares more than the file holds, or more than an embedded block may
+// take, is refused before anything is allocated for it.
+TEST(ExrHeaderWalk, RefusesAttributesLargerThanTheFile)
+{
+    PartSpec part = rgbaPart(Imf::HALF, 8, 6);
+    part.texts = {{"owner", "someone"}};
+    PartSpec second = part;
+    const std::vector<uint8_t> single = writeExr({part});
+    const std::vector<uint8_t> multi = writeExr({part, second});
+    ASSERT_FALSE(single.empty());
+    ASSERT_FALSE(multi.empty());
+    auto withSize = [](std::vector<uint8_t> file, const char* name, int32_t size) {
+        const AttributePlace place = findAttribute(file, name);
+        EXPECT_TRUE(place.found) << name;
+        if (place.found)
+            putInt32(file, place.sizeOffset, size);
+        return file;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool within;
+    } cases[] = {
+        {"one part", single, true},
+        {"two parts", multi, true},
+        {"a text of 1 GiB", withSize(single, "owner", 1 << 30), false},
+        {"a text one byte past the file", withSize(single, "owner", int32_t(single.size())),
+         false},
+        {"negative size", withSize(single, "owner", -1), false},
+        {"second part's list cut", std::vector<uint8_t>(multi.begin(), multi.begin() + 400),
+         false},
+        {"magic only", std::vector<uint8_t>(single.begin(), single.begin() + 4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), file), c.bytes.size());
+        std::fseek(file, 17, SEEK_SET);
+        EXPECT_EQ(exrHeadersWithinLimits(file), c.within);
+        EXPECT_EQ(std::ftell(file), 0);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
