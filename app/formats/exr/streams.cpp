@@ -90,16 +90,16 @@ constexpr uint32_t kMultiPart = 0x1000;
 
 // Reads a name ended by a zero byte; false past maxLength or the file's end.
 // An empty name is reported through empty.
-bool readName(FILE* file, size_t maxLength, bool* empty)
+bool readName(FILE* file, size_t maxLength, std::string* name)
 {
+    name->clear();
     for (size_t length = 0; length <= maxLength; ++length) {
         const int c = std::fgetc(file);
         if (c == EOF)
             return false;
-        if (c == 0) {
-            *empty = length == 0;
+        if (c == 0)
             return true;
-        }
+        name->push_back(char(c));
     }
     return false;
 }
@@ -112,6 +112,75 @@ bool readLittle32(FILE* file, uint32_t* value)
     *value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
              uint32_t(bytes[3]) << 24;
     return true;
+}
+
+// The bytes the library's reader of a known type takes whatever size the
+// header declares; 0 for the types it reads by the declared size.
+uint64_t fixedValueBytes(const std::string& type)
+{
+    static const struct {
+        const char* type;
+        uint64_t bytes;
+    } fixed[] = {
+        {"box2i", 16},   {"box2f", 16},  {"chromaticities", 32}, {"compression", 1},
+        {"deepImageState", 1}, {"double", 8}, {"envmap", 1},      {"float", 4},
+        {"int", 4},      {"keycode", 28}, {"lineOrder", 1},      {"m33f", 36},
+        {"m33d", 72},    {"m44f", 64},   {"m44d", 128},          {"rational", 8},
+        {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8},            {"v2f", 8},
+        {"v2d", 16},     {"v3i", 12},    {"v3f", 12},            {"v3d", 24},
+    };
+    for (const auto& f : fixed)
+        if (type == f.type)
+            return f.bytes;
+    return 0;
+}
+
+// Moves past one attribute value as the library's reader of its type would,
+// checking every size it would allocate by against what is left of the file.
+bool skipValue(FILE* file, off_t end, const std::string& type, uint32_t size)
+{
+    auto left = [&]() -> uint64_t {
+        const off_t at = ftello(file);
+        return at < 0 || at > end ? 0 : uint64_t(end - at);
+    };
+    auto skip = [&](uint64_t bytes) {
+        return bytes <= left() && fseeko(file, off_t(bytes), SEEK_CUR) == 0;
+    };
+    if (const uint64_t fixed = fixedValueBytes(type))
+        return skip(fixed);
+    if (type == "chlist") {
+        // Channels up to an empty name (of up to 255 bytes whatever the
+        // version says), each 16 bytes after its name.
+        for (std::string channel;;) {
+            if (!readName(file, 255, &channel))
+                return false;
+            if (channel.empty())
+                return true;
+            if (!skip(16))
+                return false;
+        }
+    }
+    if (type == "preview") {
+        // Width and height, then 4 bytes a pixel, allocated first.
+        uint32_t width = 0, height = 0;
+        if (!readLittle32(file, &width) || !readLittle32(file, &height))
+            return false;
+        const uint64_t bytes = uint64_t(width) * height * 4;
+        return bytes <= ConversionLimits::kMaxEmbeddedBytes && skip(bytes);
+    }
+    if (size > ConversionLimits::kMaxEmbeddedBytes || size > left())
+        return false;
+    if (type == "stringvector") {
+        // Strings of their own lengths until the declared size is read.
+        for (uint64_t read = 0; read < size;) {
+            uint32_t length = 0;
+            if (!readLittle32(file, &length) || !skip(length))
+                return false;
+            read += 4 + uint64_t(length);
+        }
+        return true;
+    }
+    return skip(size);
 }
 
 bool walkHeaders(FILE* file)
@@ -128,24 +197,20 @@ bool walkHeaders(FILE* file)
     const bool multiPart = (version & kMultiPart) != 0;
     // A header is attributes up to an empty name; a multi-part file's
     // headers end with an empty header.
+    std::string name, type;
     for (bool firstOfHeader = true;;) {
-        bool empty = false;
-        if (!readName(file, maxName, &empty))
+        if (!readName(file, maxName, &name))
             return false;
-        if (empty) {
+        if (name.empty()) {
             if (!multiPart || firstOfHeader)
                 return true;
             firstOfHeader = true;
             continue;
         }
         firstOfHeader = false;
-        bool emptyType = false;
         uint32_t size = 0;
-        if (!readName(file, maxName, &emptyType) || !readLittle32(file, &size))
-            return false;
-        const off_t at = ftello(file);
-        if (at < 0 || size > ConversionLimits::kMaxEmbeddedBytes ||
-            uint64_t(size) > uint64_t(end - at) || fseeko(file, off_t(size), SEEK_CUR) != 0)
+        if (!readName(file, maxName, &type) || !readLittle32(file, &size) ||
+            !skipValue(file, end, type, size))
             return false;
     }
 }
