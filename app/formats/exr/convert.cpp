@@ -281,9 +281,9 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
         // No bytes: a device link, which describes no output pixels and is
         // not embedded, or "*lab", which no OpenEXR channel set holds.
         std::optional<iccProfileAttribute> attribute;
-        if (!dontEmbed && !profile.isEmpty())
+        if (!dontEmbed && !profile.isEmpty()) {
             attribute.emplace(profile.constData(), uint64_t(profile.size()));
-        else if (!dontEmbed && !deviceLink) {
+        } else if (!dontEmbed && !deviceLink) {
             *text = destination;
             return JobError::UnsupportedOutputSpace;
         }
