@@ -550,7 +550,9 @@ bool probeOpenExr(const QString& path, uint* pixelFormat, quint64* width, quint6
         for (const char* key : {"name", "owner", "comments"}) {
             const auto* value = header.findTypedAttribute<Imf::StringAttribute>(key);
             if (value && !value->value().empty())
-                *details += QStringLiteral("<br />") + QString::fromStdString(value->value());
+                // Plain text: the description escapes the details and shows
+                // their line breaks as they are.
+                *details += QStringLiteral("\n") + QString::fromStdString(value->value());
         }
         return true;
     } catch (...) {

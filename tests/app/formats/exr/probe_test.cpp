@@ -72,10 +72,10 @@ TEST(ExrProbe, FormatSizeProfileAndDetails)
     } cases[] = {
         {"two ZIP scan-line parts", {twoParts, second}, 0x44041A, 21, 9, ProfileKind::IccV4,
          QStringLiteral("(linear space from chromaticities)"),
-         QStringLiteral("scanlineimage, 2 parts, ZIP\n<br />part0<br />Studio"), QStringLiteral("OpenEXR 2")},
+         QStringLiteral("scanlineimage, 2 parts, ZIP\n\npart0\nStudio"), QStringLiteral("OpenEXR 2")},
         {"gray with a profile", {gray}, 0x43000C, 16, 12, ProfileKind::IccV4,
          QStringLiteral("Gray color space (gamma 2.2)"),
-         QStringLiteral("scanlineimage, 1 parts, DWAB\n<br />a <b>note</b>"),
+         QStringLiteral("scanlineimage, 1 parts, DWAB\n\na <b>note</b>"),
          QStringLiteral("OpenEXR 2")},
         {"tiled, no description", {tiled}, 0x44041C, 30, 40, ProfileKind::None, QString(),
          QStringLiteral("tiledimage, 1 parts, Uncompressed\n"), QStringLiteral("OpenEXR 2")},
