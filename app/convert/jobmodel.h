@@ -34,6 +34,9 @@ public:
     // The first Queued or Running job whose source, in '/' form, is exactly
     // path; null when there is none.
     TransformJobState* findActiveJob(const QString& path) const;
+    // The first Queued or Running job whose destination, in '/' form, is
+    // exactly path: a second job writing there would race it.
+    TransformJobState* findActiveJobWriting(const QString& path) const;
 
 public slots:
     // The batch totals, when some job moved since the last call: progress
