@@ -45,9 +45,21 @@ private:
     QByteArray folder_;
 };
 
+// The desktop as a test sets it: theme and tray, and the tray balloons
+// shown.
+class FakeDesktop : public AppHost {
+public:
+    bool darkTheme = false;
+    bool trayAvailable = true;
+    QStringList trayMessages;
+    bool useDarkTheme() const override { return darkTheme; }
+    bool isSystemTrayAvailable() const override { return trayAvailable; }
+    void showTrayMessage(const QString& text) override { trayMessages.append(text); }
+};
+
 // The application object as the widgets see it, over a temporary settings
 // file.
-class FakeHost : public AppHost {
+class FakeHost : public FakeDesktop {
 public:
     QSettings* settings() const override { return settings_.get(); }
     apptest::TempSettings& store() { return settings_; }
@@ -57,7 +69,7 @@ private:
 };
 
 // The application object over a settings object the test holds.
-class SettingsHost : public AppHost {
+class SettingsHost : public FakeDesktop {
 public:
     explicit SettingsHost(QSettings* settings) : settings_(settings) {}
     QSettings* settings() const override { return settings_; }
