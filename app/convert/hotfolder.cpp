@@ -33,7 +33,7 @@ void HotFolderQueue::folderChanged(const QString& folder)
         Candidate& candidate = candidates_[path];
         // The count starts again at every change, as for a new file.
         candidate.looksLeft = intervals_.retries;
-        if (!lookAt(path, candidate))
+        if (!lookAt(path, candidate, it.value()))
             candidates_.remove(path);
     }
     scheduleNextLook();
@@ -76,16 +76,15 @@ void HotFolderQueue::lookAtDueCandidates()
             due.append(it.key());
     for (const QString& path : due) {
         auto it = candidates_.find(path);
-        if (it != candidates_.end() && !lookAt(path, it.value()))
+        if (it != candidates_.end() && !lookAt(path, it.value(), lookAtFile(path)))
             candidates_.remove(path);
     }
     scheduleNextLook();
 }
 
-bool HotFolderQueue::lookAt(const QString& path, Candidate& candidate)
+bool HotFolderQueue::lookAt(const QString& path, Candidate& candidate, const FileLook& seen)
 {
     const qint64 now = clock_.elapsed();
-    const FileLook seen = lookAtFile(path);
     if (!seen.regular)
         return false;  // gone, or replaced by something that is no file
 

@@ -76,9 +76,9 @@ private:
         int looksLeft = 0;
         qint64 due = 0;
     };
-    // Looks at one candidate; false when it is done with (taken, gone or
-    // left).
-    bool lookAt(const QString& path, Candidate& candidate);
+    // Looks at one candidate (seen: the look the listing just took); false
+    // when it is done with (taken, gone or left).
+    bool lookAt(const QString& path, Candidate& candidate, const FileLook& seen);
     void scheduleNextLook();
 
     Submit submit_;
