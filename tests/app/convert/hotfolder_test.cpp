@@ -42,6 +42,9 @@ TEST(HotFolderQueue, AnUnchangedFileIsTakenAtALaterLookAndOnlyOnce)
 {
     Fixture f;
     apptest::writeFile(f.path("a.jpg"), "abc");
+    // Nothing is opened for writing: a file the program may not write is
+    // taken all the same.
+    ASSERT_TRUE(QFile::setPermissions(f.path("a.jpg"), QFileDevice::ReadOwner));
     apptest::writeFile(f.path(".hidden.jpg"), "abc");
     apptest::writeFile(f.path("b.jpg.part"), "abc");
     f.queue.folderChanged(f.folder);

@@ -3,6 +3,7 @@
 #include "convert/hold.h"
 #include "convert/jobmodel.h"
 #include "convert/startup.h"
+#include "convert/worker.h"
 #include "formats/jpeg/fixtures.h"
 #include "settings/settings.h"
 #include "ui/destfolderselector.h"
@@ -499,6 +500,39 @@ TEST_F(WindowTest, OptionsResultsOpenTheUpdatePageOrTheAboutBox)
     });
     window->about();
     EXPECT_EQ(shown, QStringList({QStringLiteral("about"), QStringLiteral("QMessageBox")}));
+}
+
+// A worker's request to pause after a failure arrives as a queued call.
+TEST_F(WindowTest, AWorkersPauseRequestReachesTheWindow)
+{
+    open();
+    ASSERT_FALSE(queueOnHold.load());
+    taskbar->clear();
+    schedulePauseAndError();
+    ASSERT_TRUE(waitUntil([] { return queueOnHold.load(); }, 10000));
+    EXPECT_EQ(taskbar->back(), TaskbarCall::stateCall(TaskbarState::Error));
+}
+
+// The selected rows' sources go to the file manager; the manual opens as a
+// local file beside the program.
+TEST_F(WindowTest, OpenContainingFolderAndTheManualReachTheDesktop)
+{
+    StatusDialog& w = openWithDestination();
+    w.setPaused(true);
+    const QString file = path(sources, "x.jpg");
+    writeFile(file, kJpegHead);
+    w.addToQueue(file, false);
+    w.jobListView()->selectAll();
+    uitest::StandInFileManager fileManager;
+    ASSERT_TRUE(fileManager.isRegistered());
+    w.openContainingFolder();
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shownItems.isEmpty(); }, 10000));
+    EXPECT_EQ(fileManager.shownItems[0], QStringList{QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())});
+
+    uitest::UrlCatcher catcher;
+    w.userManual();
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
+                                                            QStringLiteral("/manual.pdf"))});
 }
 
 // Shut-down while paused: the queued tasks are cancelled and end, so the
