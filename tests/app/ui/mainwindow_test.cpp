@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -256,6 +257,38 @@ TEST_F(WindowTest, WithoutADestinationNothingIsSubmittedAndHotFilesWait)
     ASSERT_TRUE(waitUntil([&] { return jobs().size() == 1; }, 10000));
     EXPECT_EQ(jobs()[0]->destination(), dest + QStringLiteral("/h.jpg"));
     EXPECT_TRUE(jobs()[0]->eraseSource());
+}
+
+// The reset marker of the submit folder is taken without a destination: it
+// writes nothing. (A stand-in takes the place of the marker's handling,
+// which ends the process.)
+std::atomic<int> markersApplied{0};
+bool standInForResetMarker(QSettings*, TransformJobState*)
+{
+    ++markersApplied;
+    return true;
+}
+
+TEST_F(WindowTest, TheResetMarkerIsTakenEvenWithoutADestination)
+{
+    apptest::ScopedConverter standIn(FileFormat::Control, standInForResetMarker);
+    markersApplied = 0;
+    StatusDialog& w = open();
+    const QString submit = submitFolderPath(host.settings()->group());
+    ASSERT_FALSE(submit.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(submit));
+    w.watchFolder(submit, true);
+    const QString marker = submit + QStringLiteral("/$$RESET$$.$$$");
+    writeFile(marker, "$$CPV$RESET");
+    writeFile(submit + QStringLiteral("/handed.jpg"), kJpegHead);
+    w.hotFolderChanged(submit);
+    ASSERT_TRUE(waitUntil([&] { return markersApplied.load() == 1 && !QFile::exists(marker); }, 10000));
+    ASSERT_EQ(jobs().size(), 1u);
+    EXPECT_EQ(jobs()[0]->destination(), QStringLiteral("/$$RESET$$.$$$"));
+    // The handed-over file waits for a destination.
+    EXPECT_TRUE(QFile::exists(submit + QStringLiteral("/handed.jpg")));
+    EXPECT_EQ(w.submitFolder(), submit);
+    QDir(submit).removeRecursively();
 }
 
 // The clipboard forms of the desktop: a GNOME "cut" is read and its source
