@@ -1,7 +1,9 @@
-// The converter table: the one place of the frame that names converters.
-// Every converter lives in app/formats/<type>/ and follows the contract
-// written down in worker.h.
+// The converter table and the probe table: the one place of the frame that
+// names converters. Every converter lives in app/formats/<type>/ and follows
+// the contract written down in worker.h; its probe, when it has one, the
+// contract in fileinfo.h.
 
+#include "convert/fileinfo.h"
 #include "convert/worker.h"
 
 #include "formats/cgats/convert.h"
@@ -37,20 +39,61 @@ ConverterFunction converterTable[] = {
 constexpr int kTableSize = static_cast<int>(std::size(converterTable));
 static_assert(kTableSize == static_cast<int>(FileFormat::Control) + 1);
 
-}  // namespace
+// Indexed by FileFormat. Each converter of an image format registers its
+// probe when it lands; documents and lists have none.
+ProbeFunction probeTable[] = {
+    nullptr,    // Unhandled
+    probeJpeg,  // Jpeg
+    probeTiff,  // Tiff
+    probePng,   // Png
+    nullptr,    // OpenExr
+    nullptr,    // Pdf
+    probeWebp,  // Webp
+    nullptr,    // Cgats
+    nullptr,    // Csv
+    nullptr,    // Control
+};
+static_assert(std::size(probeTable) == std::size(converterTable));
 
-ConverterFunction converterFor(FileFormat format)
+// The entry of format's row of a table; null outside the table.
+template <typename Entry>
+Entry entryOf(const Entry (&table)[kTableSize], FileFormat format)
 {
     const int row = static_cast<int>(format);
-    return row >= 0 && row < kTableSize ? converterTable[row] : nullptr;
+    return row >= 0 && row < kTableSize ? table[row] : nullptr;
 }
 
-ConverterFunction registerConverter(FileFormat format, ConverterFunction converter)
+// Puts entry into format's row and returns the row's previous entry. The
+// Unhandled row and rows outside the table take nothing.
+template <typename Entry>
+Entry replaceEntry(Entry (&table)[kTableSize], FileFormat format, Entry entry)
 {
     const int row = static_cast<int>(format);
     if (row <= 0 || row >= kTableSize)
         return nullptr;
-    ConverterFunction previous = converterTable[row];
-    converterTable[row] = converter;
+    Entry previous = table[row];
+    table[row] = entry;
     return previous;
+}
+
+}  // namespace
+
+ConverterFunction converterFor(FileFormat format)
+{
+    return entryOf(converterTable, format);
+}
+
+ConverterFunction registerConverter(FileFormat format, ConverterFunction converter)
+{
+    return replaceEntry(converterTable, format, converter);
+}
+
+ProbeFunction probeFor(FileFormat format)
+{
+    return entryOf(probeTable, format);
+}
+
+ProbeFunction registerProbe(FileFormat format, ProbeFunction probe)
+{
+    return replaceEntry(probeTable, format, probe);
 }

@@ -31,6 +31,7 @@ void HotFolderQueue::folderChanged(const QString& folder)
     for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
         const QString path = dir.absoluteFilePath(it.key());
         Candidate& candidate = candidates_[path];
+        candidate.folder = folder;
         // The count starts again at every change, as for a new file.
         candidate.looksLeft = intervals_.retries;
         if (!lookAt(path, candidate, it.value()))
@@ -70,6 +71,14 @@ void HotFolderQueue::poll()
 void HotFolderQueue::lookAtDueCandidates()
 {
     const qint64 now = clock_.elapsed();
+    // A folder no longer watched (its row removed) gives nothing more.
+    const QStringList folders = folders_();
+    for (auto it = candidates_.begin(); it != candidates_.end();) {
+        if (folders.contains(it.value().folder))
+            ++it;
+        else
+            it = candidates_.erase(it);
+    }
     QStringList due;
     for (auto it = candidates_.cbegin(); it != candidates_.cend(); ++it)
         if (it.value().due <= now)

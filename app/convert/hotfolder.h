@@ -71,6 +71,7 @@ private slots:
 
 private:
     struct Candidate {
+        QString folder;        // as the change routine was given it
         FileLook look;         // the last look (none before the first)
         qint64 unchangedSince = 0;
         int looksLeft = 0;

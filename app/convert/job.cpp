@@ -119,6 +119,7 @@ bool TransformJobState::markFailed(int code, const QString& text)
 
 void TransformJobState::markCancelled()
 {
+    progress_.store(100);
     setStatus(JobStatus::Cancelled);
     raiseChanged();
 }

@@ -121,7 +121,8 @@ public:
     // Failed at 100 % with jobErrorMessage(code, text). Returns false, so a
     // converter can return its result.
     bool markFailed(int code, const QString& text);
-    // The list view cancels a row just before it removes it.
+    // The list view cancels a row just before it removes it: Cancelled at
+    // 100 %.
     void markCancelled();
 
 private:

@@ -7,6 +7,11 @@
 TransformJobStateModel::TransformJobStateModel(QObject* parent)
     : QAbstractListModel(parent), changeFlag_(std::make_shared<JobChangeFlag>())
 {
+    // The display role holds the job record; generic views and Qt's model
+    // checks expect text there, which is the job's source.
+    static const bool registered = QMetaType::registerConverter<TransformJobState*, QString>(
+        [](TransformJobState* job) { return job ? job->source() : QString(); });
+    Q_UNUSED(registered);
 }
 
 TransformJobStateModel::~TransformJobStateModel() = default;
@@ -88,6 +93,37 @@ TransformJobState* TransformJobStateModel::findActiveJob(const QString& path) co
 TransformJobState* TransformJobStateModel::findActiveJobWriting(const QString& path) const
 {
     return findActive(jobs_, path, [](const TransformJobState& job) { return job.destination(); });
+}
+
+void TransformJobStateModel::replaceHotFolderRows(const QStringList& folders)
+{
+    // From the end, one run of neighbouring rows at a time: the rows before
+    // a run keep their numbers while it goes.
+    int end = static_cast<int>(jobs_.size());
+    while (end > 0) {
+        if (jobs_.at(end - 1)->status() != JobStatus::HotFolder) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && jobs_.at(first - 1)->status() == JobStatus::HotFolder)
+            --first;
+        beginRemoveRows(QModelIndex(), first, end - 1);
+        jobs_.remove(first, end - first);
+        endRemoveRows();
+        end = first;
+    }
+    if (folders.isEmpty())
+        return;
+    const int count = static_cast<int>(folders.size());
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    for (const QString& folder : folders) {
+        auto row = std::make_shared<TransformJobState>();
+        row->setStatus(JobStatus::HotFolder);
+        row->setSource(folder);
+        jobs_.prepend(std::move(row));
+    }
+    endInsertRows();
 }
 
 void TransformJobStateModel::computeProgress()

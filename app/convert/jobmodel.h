@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,12 @@ public:
     // The first Queued or Running job whose destination, in '/' form, is
     // exactly path: a second job writing there would race it.
     TransformJobState* findActiveJobWriting(const QString& path) const;
+
+    // Replaces every HotFolder row by one new HotFolder row per folder (its
+    // source the folder, no owner), the last folder on top, the other rows
+    // kept in their order. Rows go and come through the row signals, so
+    // views, selections and persistent indexes follow the jobs they showed.
+    void replaceHotFolderRows(const QStringList& folders);
 
 public slots:
     // The batch totals, when some job moved since the last call: progress

@@ -3,6 +3,7 @@
 #include "apphost.h"
 #include "desktop.h"
 #include "destfolderselector.h"
+#include "joblistview.h"
 #include "securebookmark.h"
 
 #include "convert/collect.h"
@@ -28,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -133,7 +133,9 @@ StatusDialog::StatusDialog(AppHost* app, const Environment& environment, QWidget
         [this] { return watcher->directories(); }, environment.hotFolders, this);
     hotFolderBookmarks = new SecureBookmarkCollection(settings, QStringLiteral("dirs/url_hotfolders"), this);
 
-    createJobList();
+    jobList = new ContextedListView(this, watcher, hotFolderBookmarks, splitter);
+    model = jobList->jobModel();
+    splitter->insertWidget(0, jobList);
 
     destination = new DestFolderSelector(settings, QStringLiteral("dirs/destfolder"),
                                          QStringLiteral("dirs/lock_destfolder"),
@@ -183,26 +185,6 @@ StatusDialog::~StatusDialog()
     }
 }
 
-void StatusDialog::createJobList()
-{
-    // The job list view with its delegate, context menu and timers comes as
-    // a class of its own (its constructor makes the model and connects the
-    // model's signals to this window). Until it lands, a plain list view
-    // over the model shows the rows, and the 600 ms totals timer runs here;
-    // the view's hot-folder rows, add actions and "Clear list" are its own.
-    model = new TransformJobStateModel(this);
-    jobList = new QListView(splitter);
-    jobList->setModel(model);
-    jobList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(model, &TransformJobStateModel::progress, this, &StatusDialog::progress);
-    connect(model, &TransformJobStateModel::start, this, &StatusDialog::start);
-    connect(model, &TransformJobStateModel::done, this, &StatusDialog::done_progress);
-    auto* totals = new QTimer(jobList);
-    connect(totals, &QTimer::timeout, model, &TransformJobStateModel::computeProgress);
-    totals->start(600);
-    splitter->insertWidget(0, jobList);
-}
-
 QThreadPool* StatusDialog::pool() const
 {
     return environment.pool ? environment.pool : QThreadPool::globalInstance();
@@ -236,8 +218,9 @@ HotFolderQueue::Outcome StatusDialog::submit(const QString& path, bool eraseSour
     if (destinationRoot.isEmpty()) {
         // Nothing is written without a destination. The reset marker writes
         // nothing and is honoured only in the submit folder.
-        const bool resetMarker = fromFolder && !submitFolder_.isEmpty() &&
-                                 info.absolutePath() == QDir::cleanPath(submitFolder_) &&
+        const QString submitFolder = this->submitFolder();
+        const bool resetMarker = fromFolder && !submitFolder.isEmpty() &&
+                                 info.absolutePath() == QDir::cleanPath(submitFolder) &&
                                  detectFileType(path) == FileFormat::Control;
         if (!resetMarker)
             return Outcome::Leave;
@@ -362,6 +345,7 @@ void StatusDialog::queryUserToAddJob()
 
 void StatusDialog::destinationChanged()
 {
+    jobList->setAddActionsEnabled(destination->hasFolder());
     // Files left in the hot folders for want of a destination are looked at
     // once now.
     if (!destinationFolder().isEmpty())
@@ -372,15 +356,24 @@ void StatusDialog::destinationChanged()
 void StatusDialog::queryUserToAddHotFolder()
 {
     const QString folder = destination->folderPicker()->chooseFolder(this, tr("Select hot folder"), QString());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         watch(hotFolderBookmarks->resolve(folder));
+        jobList->refreshHotFolderRows();
+    }
 }
 
 void StatusDialog::watchFolder(const QString& path, bool isSubmitFolder)
 {
-    if (isSubmitFolder)
-        submitFolder_ = path;
     watch(hotFolderBookmarks->resolve(path));
+    if (isSubmitFolder)
+        jobList->setSubmitFolder(path);  // rebuilds the hot-folder rows
+    else
+        jobList->refreshHotFolderRows();
+}
+
+QString StatusDialog::submitFolder() const
+{
+    return jobList->submitFolder();
 }
 
 void StatusDialog::watch(const QString& folder)
@@ -396,6 +389,7 @@ void StatusDialog::hotFolderChanged(const QString& hotFolder)
     if (!QFileInfo(hotFolder).isDir()) {
         // A vanished folder drops out of the watch.
         watcher->removePath(hotFolder);
+        jobList->refreshHotFolderRows();
         return;
     }
     hotFolders->folderChanged(hotFolder);
@@ -403,9 +397,9 @@ void StatusDialog::hotFolderChanged(const QString& hotFolder)
 
 bool StatusDialog::watchesHotFolders() const
 {
-    const QString submit = QDir::cleanPath(submitFolder_);
+    const QString submit = submitFolder();
     for (const QString& folder : watcher->directories())
-        if (submitFolder_.isEmpty() || folder != submit)
+        if (submit.isEmpty() || folder != QDir::cleanPath(submit))
             return true;
     return false;
 }
@@ -483,20 +477,11 @@ void StatusDialog::showMinimizedAndHide()
     QTimer::singleShot(500, this, &QWidget::hide);
 }
 
-int StatusDialog::runningJobs() const
-{
-    int running = 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const auto* job = model->data(model->index(row)).value<TransformJobState*>();
-        running += job && job->status() == JobStatus::Running ? 1 : 0;
-    }
-    return running;
-}
-
 void StatusDialog::closeEvent(QCloseEvent* event)
 {
     saveSettings();
-    if (runningJobs() > 0) {
+    // Finished batches leave the list whether or not the window closes.
+    if (jobList->clearListAndCountRunning() > 0) {
         event->ignore();
         return;
     }
@@ -516,6 +501,7 @@ void StatusDialog::loadSettings()
     setPaused(settingBool(settings, QStringLiteral("hold")));
     for (const QString& folder : settingStringList(settings, QStringLiteral("dirs/hotfolders")))
         watch(hotFolderBookmarks->resolve(folder));
+    jobList->refreshHotFolderRows();
 }
 
 void StatusDialog::saveSettings()

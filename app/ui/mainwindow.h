@@ -20,10 +20,10 @@
 #include <functional>
 
 class AppHost;
+class ContextedListView;
 class DestFolderSelector;
 class Picker;
 class QFileSystemWatcher;
-class QListView;
 class QMimeData;
 class QPushButton;
 class QTextBrowser;
@@ -98,12 +98,12 @@ public:
     void stopIntake();
 
     TransformJobStateModel* jobModel() const { return model; }
-    QListView* jobListView() const { return jobList; }
+    ContextedListView* jobListView() const { return jobList; }
     QFileSystemWatcher* folderWatcher() const { return watcher; }
     DestFolderSelector* destinationSelector() const { return destination; }
     QPushButton* pauseControl() const { return pauseButton; }
     QPushButton* trayControl() const { return trayButton; }
-    QString submitFolder() const { return submitFolder_; }
+    QString submitFolder() const;
     HotFolderQueue* hotFolderQueue() const { return hotFolders; }
 
 public slots:
@@ -134,22 +134,18 @@ protected:
     void loadSettings() override;
 
 private:
-    // The job list and its model. The one place that knows which view shows
-    // the jobs.
-    void createJobList();
     HotFolderQueue::Outcome submit(const QString& path, bool eraseSource, bool fromFolder);
     void submitTree(const QString& folder, const QString& destinationRoot, bool eraseSource);
     void startJob(const QString& source, const QString& destination, bool eraseSource);
     void failBusyDestination(const QString& source, const QString& destination, const TransformJobState* writer);
     void watch(const QString& folder);
     bool watchesHotFolders() const;
-    int runningJobs() const;
     QThreadPool* pool() const;
 
     DestFolderSelector* destination = nullptr;
     QFileSystemWatcher* watcher = nullptr;
     SecureBookmarkCollection* hotFolderBookmarks = nullptr;
-    QListView* jobList = nullptr;
+    ContextedListView* jobList = nullptr;
     QPushButton* pauseButton = nullptr;
     QPushButton* trayButton = nullptr;
     QPushButton* optionsButton = nullptr;
@@ -157,7 +153,6 @@ private:
     bool darkTheme = false;
 
     Environment environment;
-    TransformJobStateModel* model = nullptr;
+    TransformJobStateModel* model = nullptr;  // the job list's
     HotFolderQueue* hotFolders = nullptr;
-    QString submitFolder_;
 };

@@ -31,5 +31,6 @@ public:
     // hot folders hold the paths exactly as chosen.
     QString resolve(const QString& path);
     // Forgets a removed hot folder's bookmark: there is none to forget.
-    void remove(const QString& path);
+    // Virtual so that a test can see the job list drop it.
+    virtual void remove(const QString& path);
 };

@@ -149,6 +149,19 @@ TEST(HotFolderQueue, ThePollRunsTheChangeRoutineWhenTheListingDiffers)
     EXPECT_TRUE(f.submitted.isEmpty());
 }
 
+// A folder that is no longer watched (its row removed) gives nothing more,
+// even a file that was waiting.
+TEST(HotFolderQueue, FilesOfAFolderNoLongerWatchedAreNotTaken)
+{
+    Fixture f;
+    apptest::writeFile(f.path("a.jpg"), "abc");
+    f.queue.folderChanged(f.folder);
+    EXPECT_EQ(f.queue.candidates(), 1);
+    f.folder = QStringLiteral("/elsewhere");
+    ASSERT_TRUE(apptest::waitUntil([&] { return f.queue.candidates() == 0; }, 10000));
+    EXPECT_TRUE(f.submitted.isEmpty());
+}
+
 TEST(HotFolderQueue, NothingIsTakenAfterStop)
 {
     Fixture f;

@@ -1,6 +1,8 @@
 #include "convert/jobmodel.h"
 #include "support.h"
 
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -292,6 +294,82 @@ TEST(TransformJobStateModel, JobOutlivesItsModel)
     job->setProgress(10);
     job->markFailed(JobError::FileCorrupted, QString());
     EXPECT_EQ(job->status(), JobStatus::Failed);
+}
+
+// The sources of the rows, top to bottom, with "*" before a hot-folder row.
+QStringList rowsOf(const TransformJobStateModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const TransformJobState* job = model.data(model.index(row)).value<TransformJobState*>();
+        rows.append((job->status() == JobStatus::HotFolder ? QStringLiteral("*") : QString()) + job->source());
+    }
+    return rows;
+}
+
+// Hot-folder rows are replaced through the row signals, wherever the old
+// ones were: the model stays consistent to its views (the tester fails the
+// test on any broken promise), and indexes held on other rows follow their
+// jobs.
+TEST(TransformJobStateModel, ReplacingHotFolderRowsKeepsOtherRowsAndTheirIndexes)
+{
+    TransformJobStateModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.replaceHotFolderRows({QStringLiteral("/hot/a"), QStringLiteral("/hot/b")});
+    EXPECT_EQ(rowsOf(model), QStringList({"*/hot/b", "*/hot/a"}));
+    TransformJobState* first = model.addJob(QStringLiteral("/in/1.png"), QStringLiteral("/out/1.png"), false).get();
+    // A hot-folder row among the jobs, as rows inserted before could leave.
+    ASSERT_TRUE(model.insertRows(3, 1));
+    TransformJobState* stray = model.data(model.index(3)).value<TransformJobState*>();
+    stray->setStatus(JobStatus::HotFolder);
+    stray->setSource(QStringLiteral("/hot/stray"));
+    TransformJobState* second = model.addJob(QStringLiteral("/in/2.png"), QStringLiteral("/out/2.png"), false).get();
+    ASSERT_EQ(rowsOf(model), QStringList({"*/hot/b", "*/hot/a", "/in/1.png", "*/hot/stray", "/in/2.png"}));
+    const QPersistentModelIndex firstIndex(model.index(2));
+    const QPersistentModelIndex secondIndex(model.index(4));
+    const QPersistentModelIndex hotIndex(model.index(0));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.replaceHotFolderRows({QStringLiteral("/hot/a"), QStringLiteral("/hot/c"), QStringLiteral("/hot/d")});
+    EXPECT_EQ(rowsOf(model), QStringList({"*/hot/d", "*/hot/c", "*/hot/a", "/in/1.png", "/in/2.png"}));
+    EXPECT_EQ(removed.size(), 2);  // the stray row, then the two at the top
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(firstIndex.row(), 3);
+    EXPECT_EQ(firstIndex.data().value<TransformJobState*>(), first);
+    EXPECT_EQ(secondIndex.row(), 4);
+    EXPECT_EQ(secondIndex.data().value<TransformJobState*>(), second);
+    EXPECT_FALSE(hotIndex.isValid());
+
+    // The new rows are hot-folder rows and nothing else: no owner, no
+    // destination, no progress.
+    const TransformJobState* hot = model.data(model.index(0)).value<TransformJobState*>();
+    EXPECT_EQ(hot->owner(), nullptr);
+    EXPECT_EQ(hot->destination(), QString());
+    EXPECT_EQ(hot->progress(), 0);
+    EXPECT_FALSE(hot->eraseSource());
+
+    model.replaceHotFolderRows({});
+    EXPECT_EQ(rowsOf(model), QStringList({"/in/1.png", "/in/2.png"}));
+    EXPECT_EQ(firstIndex.row(), 0);
+    EXPECT_EQ(secondIndex.row(), 1);
+}
+
+// The view cancels a row before it removes it: the job counts as finished
+// at once, and the list's totals are due again.
+TEST(TransformJobState, CancelledAtFullProgress)
+{
+    TransformJobStateModel model;
+    auto job = model.addJob(QStringLiteral("/in/1.png"), QStringLiteral("/out/1.png"), false);
+    QSignalSpy progress(&model, &TransformJobStateModel::progress);
+    model.computeProgress();
+    ASSERT_EQ(progress.size(), 1);
+    job->markCancelled();
+    EXPECT_EQ(job->status(), JobStatus::Cancelled);
+    EXPECT_EQ(job->progress(), 100);
+    QSignalSpy done(&model, &TransformJobStateModel::done);
+    model.computeProgress();  // the changed flag was raised
+    EXPECT_EQ(done.size(), 1);
 }
 
 }  // namespace

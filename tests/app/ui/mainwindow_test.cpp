@@ -7,6 +7,7 @@
 #include "formats/jpeg/fixtures.h"
 #include "settings/settings.h"
 #include "ui/destfolderselector.h"
+#include "ui/joblistview.h"
 #include "ui/mainwindow.h"
 
 #include <QClipboard>
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QListView>
+#include <QAction>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -97,12 +98,25 @@ struct WindowTest : ::testing::Test {
         return *window;
     }
 
-    std::vector<TransformJobState*> jobs() const
+    // The rows of files, in order; hotFolderRows the sources of the rows
+    // that show watched folders.
+    std::vector<TransformJobState*> jobs() const { return rows(false); }
+    QStringList hotFolderRows() const
+    {
+        QStringList folders;
+        for (const TransformJobState* row : rows(true))
+            folders.append(row->source());
+        return folders;
+    }
+    std::vector<TransformJobState*> rows(bool hotFolders) const
     {
         std::vector<TransformJobState*> list;
         TransformJobStateModel* model = window->jobModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            list.push_back(model->data(model->index(row)).value<TransformJobState*>());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            auto* job = model->data(model->index(row)).value<TransformJobState*>();
+            if (job && (job->status() == JobStatus::HotFolder) == hotFolders)
+                list.push_back(job);
+        }
         return list;
     }
     QStringList destinations() const
@@ -229,6 +243,9 @@ TEST_F(WindowTest, WithoutADestinationNothingIsSubmittedAndHotFilesWait)
 {
     StatusDialog& w = open();
     ASSERT_TRUE(w.destinationFolder().isEmpty());
+    w.destinationChanged();
+    EXPECT_FALSE(w.jobListView()->addJobAction()->isEnabled());
+    EXPECT_FALSE(w.jobListView()->addHotFolderAction()->isEnabled());
     const QString file = path(sources, "x.jpg");
     writeFile(file, kJpegHead);
 
@@ -254,6 +271,7 @@ TEST_F(WindowTest, WithoutADestinationNothingIsSubmittedAndHotFilesWait)
     EXPECT_TRUE(QFile::exists(path(hot, "h.jpg")));
 
     w.destinationSelector()->setFolder(dest);
+    EXPECT_TRUE(w.jobListView()->addJobAction()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return jobs().size() == 1; }, 10000));
     EXPECT_EQ(jobs()[0]->destination(), dest + QStringLiteral("/h.jpg"));
     EXPECT_TRUE(jobs()[0]->eraseSource());
@@ -335,6 +353,7 @@ TEST_F(WindowTest, PickedFilesAndHotFoldersGoThroughThePicker)
               QStringLiteral("Image Files (*.pdf *.tif *.jpg *.png *.exr *.webp);;All files (*.*)"));
     EXPECT_EQ(picker.requests[1].title, QStringLiteral("Select hot folder"));
     EXPECT_EQ(w.folderWatcher()->directories(), QStringList{hot});
+    EXPECT_EQ(hotFolderRows(), QStringList{hot});
     // The hot folder is not scanned when it is added.
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(destinations(), QStringList{dest + QStringLiteral("/x.jpg")});
@@ -395,6 +414,7 @@ TEST_F(WindowTest, HotFolderFilesAreTakenWhenWholeAndChangesOnlyThePollSees)
 
     ASSERT_TRUE(QDir(hot).removeRecursively());
     ASSERT_TRUE(waitUntil([&] { return w.folderWatcher()->directories().isEmpty(); }, 10000));
+    EXPECT_TRUE(hotFolderRows().isEmpty());
 }
 
 TEST_F(WindowTest, PauseShowsOnTheButtonAndTaskbarAndAnErrorBringsTheWindowBack)
@@ -448,6 +468,11 @@ TEST_F(WindowTest, HotFoldersAndThePauseSurviveARestart)
     QStringList watched = w.folderWatcher()->directories();
     watched.sort();
     EXPECT_EQ(watched, QStringList({hot, sources}));
+    // Until the application names the submit folder again it shows as a
+    // hot folder; then its row goes.
+    EXPECT_EQ(hotFolderRows().size(), 2);
+    w.watchFolder(sources, true);
+    EXPECT_EQ(hotFolderRows(), QStringList{hot});
     // Restored folders are not scanned.
     EXPECT_EQ(w.hotFolderQueue()->candidates(), 0);
 }

@@ -9,6 +9,7 @@
 // their own) and in app_tests (which has one and may have started the
 // colour set-up already); both go through startProgram.
 
+#include "convert/fileinfo.h"
 #include "convert/job.h"
 
 #include <QSettings>
@@ -74,9 +75,7 @@ private:
 
 // The job list's look at a file through a converter's probe (probeJpeg,
 // probePng, ...): whether it takes the file, and what it reports.
-using ProbeFunction = bool (*)(const QString& path, uint* pixelFormat, quint64* width,
-                               quint64* height, QString* profileDescription, int* profileKind,
-                               QString* details, QString* formatName);
+using ProbeFunction = ::ProbeFunction;
 struct Probe {
     bool taken = false;
     uint pixelFormat = 0;
