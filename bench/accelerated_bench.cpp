@@ -388,7 +388,7 @@ const Case TablesRgbFloat = {Space::Srgb, Space::AdobeLike, RgbFloat, RgbFloat, 
 const Case RgbToPressFloat = {Space::Srgb, Space::Press, RgbFloat, CmykFloat, 0, false};
 const Case PressToRgbFloat = {Space::Press, Space::Srgb, CmykFloat, RgbFloat, 0, false};
 const Case LabToRgbFloat = {Space::Lab, Space::AdobeLike, LabFloat, RgbFloat, 0, false};
-// 8-bit CMYK, which no path takes.
+// 8-bit CMYK: the byte grid path.
 const Case InkLimit8 = {Space::InkLimit, Space::None, Cmyk8, Cmyk8, 0, false};
 const Case RgbToPress8 = {Space::Srgb, Space::Press, Rgb8, Cmyk8, 0, false};
 const Case PressToRgb8 = {Space::Press, Space::Srgb, Cmyk8, Rgb8, 0, false};
@@ -441,6 +441,29 @@ void BM_Cmyk8ToRgb8(benchmark::State& s, Road r)
     RunTransform<uint8_t, uint8_t>(s, PressToRgb8, r, Cmyk8Image());
 }
 
+// 16-bit matrix-shaper: sRGB to the Adobe-like space.
+const Case SrgbToAdobe16 = {Space::Srgb, Space::AdobeLike, Rgb16, Rgb16, 0, false};
+void BM_WordMatrixShaper(benchmark::State& s, Road r)
+{
+    static const std::vector<uint16_t> image = WordImage();
+    RunTransform<uint16_t, uint16_t>(s, SrgbToAdobe16, r, image);
+}
+// Inverted (Adobe) CMYK, as the JPEG converter writes and reads it.
+const Case RgbToInvertedPress8 = {Space::Srgb, Space::Press, Rgb8,
+                                  Cmyk8 | PixelFormat::Inverted, 0, false};
+const Case PressToPress8 = {Space::Press, Space::Press, Cmyk8, Cmyk8, 0, false};
+void BM_Rgb8ToInvertedCmyk8(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, RgbToInvertedPress8, r, Rgb8Image());
+}
+void BM_Cmyk8ToCmyk8(benchmark::State& s, Road r)
+{
+    RunTransform<uint8_t, uint8_t>(s, PressToPress8, r, Cmyk8Image());
+}
+
+PATH_ROWS(BM_WordMatrixShaper);
+PATH_ROWS(BM_Rgb8ToInvertedCmyk8);
+PATH_ROWS(BM_Cmyk8ToCmyk8);
 PATH_ROWS(BM_GridBytePrelinearised);
 PATH_ROWS(BM_GridWordRgb);
 PATH_ROWS(BM_GridFloatRgb);
@@ -531,6 +554,57 @@ void BM_WholeImage_Bgra8_QtArgb32(benchmark::State& s)
     QtConvert(s, QImage::Format_ARGB32, Rgba8Image(), 4);
 }
 
+// 16-bit and float RGB with a fourth, unused sample: Qt's RGBX64 and
+// RGBX32FPx4 against ours on the same samples (the fourth copied).
+constexpr uint32_t Rgbx16 = Rgb16 | PixelFormat::Extra(1);
+constexpr uint32_t RgbxFloat = RgbFloat | PixelFormat::Extra(1);
+const Case SrgbToAdobeRgbx16 = {Space::Srgb, Space::AdobeLike, Rgbx16, Rgbx16,
+                                TransformFlag::CopyExtraChannels, false};
+const Case SrgbToAdobeRgbxFloat = {Space::Srgb, Space::AdobeLike, RgbxFloat, RgbxFloat,
+                                   TransformFlag::CopyExtraChannels, false};
+
+const std::vector<uint16_t>& Rgbx16Image()
+{
+    static const std::vector<uint16_t> image = [] {
+        const std::vector<uint8_t>& bytes = Rgba8Image();
+        std::vector<uint16_t> words(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i) words[i] = uint16_t(bytes[i] * 257u);
+        return words;
+    }();
+    return image;
+}
+const std::vector<float>& RgbxFloatImage()
+{
+    static const std::vector<float> image = FloatImage(4);
+    return image;
+}
+template <typename T>
+std::vector<uint8_t> AsBytes(const std::vector<T>& values)
+{
+    std::vector<uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+void BM_WholeImage_Rgbx16_Accelerated(benchmark::State& s)
+{
+    RunTransform<uint16_t, uint16_t>(s, SrgbToAdobeRgbx16, Road::Accelerated, Rgbx16Image());
+}
+void BM_WholeImage_Rgbx16_QtRgbx64(benchmark::State& s)
+{
+    static const std::vector<uint8_t> bytes = AsBytes(Rgbx16Image());
+    QtConvert(s, QImage::Format_RGBX64, bytes, 8);
+}
+void BM_WholeImage_RgbxFloat_Accelerated(benchmark::State& s)
+{
+    RunTransform<float, float>(s, SrgbToAdobeRgbxFloat, Road::Accelerated, RgbxFloatImage());
+}
+void BM_WholeImage_RgbxFloat_QtRgbx32FPx4(benchmark::State& s)
+{
+    static const std::vector<uint8_t> bytes = AsBytes(RgbxFloatImage());
+    QtConvert(s, QImage::Format_RGBX32FPx4, bytes, 16);
+}
+
 void Memcpy(benchmark::State& state, const std::vector<uint8_t>& bytes)
 {
     std::vector<uint8_t> copy(bytes.size());
@@ -549,6 +623,16 @@ void BM_WholeImage_Rgba8_Memcpy(benchmark::State& s)
 {
     Memcpy(s, Rgba8Image());
 }
+void BM_WholeImage_Rgbx16_Memcpy(benchmark::State& s)
+{
+    static const std::vector<uint8_t> bytes = AsBytes(Rgbx16Image());
+    Memcpy(s, bytes);
+}
+void BM_WholeImage_RgbxFloat_Memcpy(benchmark::State& s)
+{
+    static const std::vector<uint8_t> bytes = AsBytes(RgbxFloatImage());
+    Memcpy(s, bytes);
+}
 
 // Qt runs its conversion on a pool thread while the calling thread waits:
 // wall time is the measure of every row, and the CPU time of the whole
@@ -563,5 +647,11 @@ WHOLE_IMAGE_ROW(BM_WholeImage_Rgba8_QtRgba8888);
 WHOLE_IMAGE_ROW(BM_WholeImage_Bgra8_Accelerated);
 WHOLE_IMAGE_ROW(BM_WholeImage_Bgra8_QtArgb32);
 WHOLE_IMAGE_ROW(BM_WholeImage_Rgba8_Memcpy);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgbx16_Accelerated);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgbx16_QtRgbx64);
+WHOLE_IMAGE_ROW(BM_WholeImage_Rgbx16_Memcpy);
+WHOLE_IMAGE_ROW(BM_WholeImage_RgbxFloat_Accelerated);
+WHOLE_IMAGE_ROW(BM_WholeImage_RgbxFloat_QtRgbx32FPx4);
+WHOLE_IMAGE_ROW(BM_WholeImage_RgbxFloat_Memcpy);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "formats/cgats/convert.h"
 #include "formats/csv/convert.h"
+#include "formats/exr/convert.h"
 #include "formats/jpeg/convert.h"
 #include "formats/pdf/convert.h"
 #include "formats/png/convert.h"
@@ -29,7 +30,7 @@ ConverterFunction converterTable[] = {
     convertJpeg,       // Jpeg
     convertTiff,       // Tiff
     convertPng,        // Png
-    nullptr,           // OpenExr
+    convertOpenExr,    // OpenExr
     convertPdf,        // Pdf
     convertWebp,       // Webp
     convertCgats,      // Cgats
@@ -46,7 +47,7 @@ ProbeFunction probeTable[] = {
     probeJpeg,  // Jpeg
     probeTiff,  // Tiff
     probePng,   // Png
-    nullptr,    // OpenExr
+    probeOpenExr,  // OpenExr
     nullptr,    // Pdf
     probeWebp,  // Webp
     nullptr,    // Cgats

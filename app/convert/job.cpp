@@ -86,19 +86,23 @@ void TransformJobState::raiseChanged()
 void TransformJobState::setProgress(int percent)
 {
     waitWhileOnHold();
+    if (!advanceTo(JobStatus::Running))
+        return;
     progress_.store(std::clamp(percent, 0, 100));
-    setStatus(JobStatus::Running);
     raiseChanged();
 }
 
 void TransformJobState::markDone()
 {
+    if (status() == JobStatus::Cancelled)
+        return;
     {
         QMutexLocker lock(&messageMutex_);
         message_.clear();
     }
+    if (!advanceTo(JobStatus::Done))
+        return;
     progress_.store(100);
-    setStatus(JobStatus::Done);
     raiseChanged();
     if (eraseSource_)
         QFile::remove(QDir::fromNativeSeparators(source_));
@@ -106,14 +110,28 @@ void TransformJobState::markDone()
 
 bool TransformJobState::markFailed(int code, const QString& text)
 {
+    if (status() == JobStatus::Cancelled)
+        return false;
     const QString message = jobErrorMessage(code, text);
     {
         QMutexLocker lock(&messageMutex_);
         message_ = message;
     }
+    if (!advanceTo(JobStatus::Failed))
+        return false;
     progress_.store(100);
-    setStatus(JobStatus::Failed);
     raiseChanged();
+    return false;
+}
+
+bool TransformJobState::advanceTo(JobStatus status)
+{
+    qint32 current = status_.load();
+    const qint32 cancelled = static_cast<qint32>(JobStatus::Cancelled);
+    while (current != cancelled) {
+        if (status_.compare_exchange_weak(current, static_cast<qint32>(status)))
+            return true;
+    }
     return false;
 }
 

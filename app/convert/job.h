@@ -122,11 +122,15 @@ public:
     // converter can return its result.
     bool markFailed(int code, const QString& text);
     // The list view cancels a row just before it removes it: Cancelled at
-    // 100 %.
+    // 100 %. Cancelled is final: a task that had already passed its check
+    // when the row went finishes its output, but its progress, end and
+    // failure leave the status as it is, and the source is never erased.
     void markCancelled();
 
 private:
     void raiseChanged();
+    // Moves to status unless the job was cancelled; false when it was.
+    bool advanceTo(JobStatus status);
 
     std::atomic<qint32> status_{static_cast<qint32>(JobStatus::Blank)};
     QString source_;

@@ -62,6 +62,17 @@ inline constexpr uint64_t kMaxJpegPixelsPerByte = uint64_t(1) << 14;
 // large as the converter's own largest buffer.
 inline constexpr uint64_t kMaxTiffLibraryAllocation = kMaxBufferBytes;
 
+// The OpenEXR library's own caps, set once at start-up: it checks them when
+// it reads a header, before it sizes the chunk tables and line buffers of a
+// part by the data window and tiles. Each side of a data window may be as
+// long as the longest side of the largest image (the pixel count is then
+// checked with imageWithinLimits); a tile side of 8192 makes a tile of
+// 8192 x 8192 pixels of four float channels (1 GiB), one buffer.
+inline constexpr int kExrMaxImageSide = 1 << 20;
+inline constexpr int kExrMaxTileSide = 8192;
+static_assert(uint64_t(kExrMaxImageSide) <= kMaxImagePixels);
+static_assert(uint64_t(kExrMaxTileSide) * kExrMaxTileSide * 16 <= kMaxBufferBytes);
+
 // The measurement lists (CGATS/IT8 and CSV). A list is held in memory
 // whole, as the engine's CGATS document or as the CSV file's cells, so the
 // file's size bounds what a list costs: 64 MiB is a list of 50,000 patches

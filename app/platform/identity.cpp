@@ -2,7 +2,7 @@
 
 QString desktopFileId()
 {
-    return QStringLiteral("com.varnelo.palavex");
+    return QStringLiteral(PALAVEX_DESKTOP_ID);
 }
 
 QString updatePlatformWord()

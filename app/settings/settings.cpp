@@ -185,3 +185,22 @@ QStringList settingStringList(const QSettings* settings, const QString& key)
         return {};
     }
 }
+
+QStringList factoryDefaultKeys()
+{
+    QStringList keys;
+    for (const FactoryDefault& row : kFactoryDefaults)
+        keys.append(QString::fromLatin1(row.key));
+    keys.append(QStringLiteral("settings_exist"));
+    return keys;
+}
+
+QString translationResource(int language)
+{
+    static constexpr const char* kCodes[] = {nullptr, "zh", "ja", "pt", "ca", "fr", "de",
+                                             "it",    "pt", "ru", "es", "en", "en"};
+    constexpr int count = int(sizeof kCodes / sizeof kCodes[0]);
+    if (language < 0 || language >= count || !kCodes[language])
+        return QString();
+    return QStringLiteral(":/translations/palavex_") + QLatin1String(kCodes[language]);
+}

@@ -31,3 +31,14 @@ QString settingString(const QSettings* settings, const QString& key);
 // A list of one entry comes back from a settings file as a plain text, and an
 // empty list as no value at all; both read as lists here.
 QStringList settingStringList(const QSettings* settings, const QString& key);
+
+// Every key the factory defaults write or remove, in their order, with
+// "settings_exist" last.
+QStringList factoryDefaultKeys();
+
+// The resource of the interface translation that "language" names:
+// ":/translations/palavex_" and a code. Indices 3 and 8 both name the
+// Portuguese one; 11 and 12 name an English one the catalogue does not hold
+// (English is the source language), 0 and any value outside 0..12 name none
+// (empty), so a hand-edited value never indexes past the table.
+QString translationResource(int language);

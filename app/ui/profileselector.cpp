@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <iterator>
+
 namespace {
 
 struct ProfileCloser {
@@ -220,6 +222,18 @@ bool ICCProfileSelector::addEntry(cms::ProfileHandle* profile, const QString& na
 {
     entries.append(readProfileEntry(profile, name, language, country));
     return true;
+}
+
+void ICCProfileSelector::setLanguage(int index)
+{
+    // Indexed by the language combo's items; 3 and 8 are both Portuguese,
+    // of Brazil and of Portugal.
+    static const char* const kCodes[][2] = {
+        {"EN", "us"}, {"ZH", "cn"}, {"JA", "jp"}, {"PT", "br"}, {"CA", "es"}, {"FR", "fr"},
+        {"DE", "de"}, {"IT", "it"}, {"PT", "pt"}, {"RU", "ru"}, {"ES", "es"}, {"EN", "gb"}};
+    const auto& codes = index >= 0 && index < int(std::size(kCodes)) ? kCodes[index] : kCodes[0];
+    language = QString::fromLatin1(codes[0]);
+    country = QString::fromLatin1(codes[1]);
 }
 
 bool ICCProfileSelector::select(const QString& directory, const QString& name)

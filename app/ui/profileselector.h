@@ -58,6 +58,14 @@ public:
     // Replaces the keywords without a rescan.
     void setBuiltins(const QStringList& builtins) { builtinKeywords = builtins; }
 
+    // The language and country whose descriptions the list shows, from the
+    // index stored under "language" (0 English/US to 11 English/UK; any
+    // other index English/US). Nothing is rescanned: the next scan reads
+    // the descriptions in it.
+    void setLanguage(int index);
+    QString languageCode() const { return language; }
+    QString countryCode() const { return country; }
+
     // Folder dialogs go through picker (not owned; null: the platform's
     // file dialog, whose sidebar lists the profile folders).
     void setPicker(Picker* picker);

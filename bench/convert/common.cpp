@@ -106,6 +106,7 @@ void reportPhases(benchmark::State& state, const PhaseTimes& total, double megap
     state.counters["decode_ms"] = total.decode / n * 1e3;
     state.counters["transform_ms"] = total.transform / n * 1e3;
     state.counters["encode_ms"] = total.encode / n * 1e3;
+    state.counters["link%"] = total.link / sum * 100;
     state.counters["decode%"] = total.decode / sum * 100;
     state.counters["transform%"] = total.transform / sum * 100;
     state.counters["encode%"] = total.encode / sum * 100;

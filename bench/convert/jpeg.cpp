@@ -12,6 +12,9 @@
 //  - JpegBatch16: sixteen such files as sixteen tasks on Qt's global thread
 //    pool, as the program queues a dropped folder; megapixels per second of
 //    the batch.
+//  - JpegSmallPhases: the JpegPhases loop over a batch of 500 small files
+//    (the chart at 600 x 400), one after another on one thread: how much of
+//    such a batch making the transforms takes (the "link%" counter).
 //  - JpegDct: the JpegPhases loop of a speed job on the chart at qualities
 //    below 90, with the accurate or the fast integer DCT: what the fast one
 //    would save where its error hides in the quantisation.
@@ -297,7 +300,8 @@ bool link(PhaseRun* r, QSettings* settings, const QString& output, QByteArray* p
 // One row's phases: the source through the converter's loop, with the
 // converter's DCT or forcedDct.
 void runPhases(benchmark::State& state, const char* output, int favorSpeed,
-               QSettings* settings, const QByteArray& source, int forcedDct)
+               QSettings* settings, const QByteArray& source, int forcedDct,
+               double megapixels = kMegapixels)
 {
     PhaseTimes total;
     for (auto _ : state) {
@@ -325,7 +329,7 @@ void runPhases(benchmark::State& state, const char* output, int favorSpeed,
             break;
         }
     }
-    reportPhases(state, total);
+    reportPhases(state, total, megapixels);
 }
 
 void JpegPhases(benchmark::State& state)
@@ -334,6 +338,46 @@ void JpegPhases(benchmark::State& state)
     const int favorSpeed = int(state.range(1));
     QSettings* settings = configureRow(state);
     runPhases(state, output, favorSpeed, settings, sources()->sourceBytes, -1);
+    label(state);
+}
+
+// A small photograph: the chart at a tenth of its width and height (every
+// tenth pixel of every tenth row), encoded once.
+constexpr int kSmallWidth = kWidth / 10;
+constexpr int kSmallHeight = kHeight / 10;
+constexpr int kSmallBatch = 500;
+
+const QByteArray& smallJpeg()
+{
+    static const QByteArray bytes = [] {
+        const std::vector<uint8_t>& chart = chartPixels();
+        std::vector<uint8_t> pixels(size_t(kSmallWidth) * kSmallHeight * 3);
+        for (int y = 0; y < kSmallHeight; ++y)
+            for (int x = 0; x < kSmallWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    pixels[(size_t(y) * kSmallWidth + x) * 3 + c] =
+                        chart[(size_t(y) * 10 * kWidth + size_t(x) * 10) * 3 + c];
+        std::string error;
+        const std::vector<uint8_t> jpeg =
+            sample::encodeJpeg(pixels, kSmallWidth, kSmallHeight, kQuality, &error);
+        if (jpeg.empty()) {
+            std::fprintf(stderr, "convert_bench: no small sample: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return QByteArray(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size()));
+    }();
+    return bytes;
+}
+
+// One iteration is one small file: the 500 iterations are the batch, and
+// the per-iteration milliseconds times 500 its time.
+void JpegSmallPhases(benchmark::State& state)
+{
+    const char* output = kOutputs[state.range(0)];
+    const int favorSpeed = int(state.range(1));
+    QSettings* settings = configureRow(state);
+    runPhases(state, output, favorSpeed, settings, smallJpeg(), -1,
+              double(kSmallWidth) * kSmallHeight / 1e6);
     label(state);
 }
 
@@ -372,6 +416,12 @@ BENCHMARK(JpegDct)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(JpegSmallPhases)
+    ->ArgNames({"out", "favor_speed"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Iterations(kSmallBatch)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegBatch16)->Apply(Arguments)->MinTime(4.0);
 
 }  // namespace

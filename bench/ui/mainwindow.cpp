@@ -30,6 +30,9 @@ public:
     bool useDarkTheme() const override { return false; }
     bool isSystemTrayAvailable() const override { return false; }
     void showTrayMessage(const QString&) override {}
+    void restart() override {}
+    void setTopMostState() override {}
+    void userManual() override {}
 
 private:
     QTemporaryDir dir_;

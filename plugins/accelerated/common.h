@@ -30,10 +30,14 @@ bool TryFloatCurves(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, 
                     uint32_t*, uint32_t*);
 bool TryFloatMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                           uint32_t*, uint32_t*);
+bool TryWordMatrixShaper(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                         uint32_t*, uint32_t*);
 bool TryBytePrelinearisedClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**,
                               uint32_t*, uint32_t*, uint32_t*);
 bool TryWordRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                     uint32_t*, uint32_t*);
+bool TryByteCmykClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
+                     uint32_t*, uint32_t*);
 bool TryFloatRgbClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
                      uint32_t*, uint32_t*);
 bool TryFloatCmykClut(TransformWorker*, void**, PluginDataFree*, ColorPipeline**, uint32_t*,
@@ -156,6 +160,92 @@ inline void WalkPixels(const PixelRun& run, Convert convert)
         WalkPixelsAs<N, Sample, false>(run, convert);
 }
 
+// ---------------------------------------------------------------------------
+// The pixel loop of the grid kernels: NIn input samples, NOut output samples
+// (0: as many as `outputs` says), the first extra sample copied when asked.
+// In and out samples have the same size on every grid path.
+
+template <uint32_t NIn, uint32_t NOut, typename Sample, bool CopyExtra, typename Convert>
+inline void WalkGridPixelsAs(const PixelRun& run, uint32_t outputs, Convert convert)
+{
+    constexpr uint32_t Slots = NOut ? NOut : MaxRunChannels;
+    const uint32_t n = NOut ? NOut : (outputs < MaxRunChannels ? outputs : MaxRunChannels);
+    // As in WalkPixelsAs: the loop keeps everything in locals and moves one
+    // pointer per side.
+    const uint8_t* in = run.In[0];
+    uint8_t* out = run.Out[0];
+    ptrdiff_t inAt[NIn] = {};
+    ptrdiff_t outAt[Slots] = {};
+    for (uint32_t c = 1; c < NIn; ++c) inAt[c] = run.In[c] - in;
+    for (uint32_t c = 1; c < n; ++c) outAt[c] = run.Out[c] - out;
+    const ptrdiff_t inExtra = CopyExtra ? run.InExtra - in : 0;
+    const ptrdiff_t outExtra = CopyExtra ? run.OutExtra - out : 0;
+    const size_t inStep = run.InStep;
+    const size_t outStep = run.OutStep;
+    for (uint32_t left = run.Count; left > 0;) {
+        Sample s[NIn];
+        Sample d[Slots];
+        Sample extra{};
+        #pragma GCC unroll 4
+        for (uint32_t c = 0; c < NIn; ++c) std::memcpy(&s[c], in + inAt[c], sizeof(Sample));
+        if constexpr (CopyExtra) std::memcpy(&extra, in + inExtra, sizeof(Sample));
+        convert(s, d);
+        #pragma GCC unroll 4
+        for (uint32_t c = 0; c < n; ++c) std::memcpy(out + outAt[c], &d[c], sizeof(Sample));
+        if constexpr (CopyExtra) std::memcpy(out + outExtra, &extra, sizeof(Sample));
+        if (--left == 0) break;
+        in += inStep;
+        out += outStep;
+    }
+}
+
+template <uint32_t NIn, uint32_t NOut, typename Sample, typename Convert>
+inline void WalkGridPixels(const PixelRun& run, uint32_t outputs, Convert convert)
+{
+    if (run.InExtra)
+        WalkGridPixelsAs<NIn, NOut, Sample, true>(run, outputs, convert);
+    else
+        WalkGridPixelsAs<NIn, NOut, Sample, false>(run, outputs, convert);
+}
+
+// ---------------------------------------------------------------------------
+// Tetrahedra
+//
+// The corner path from the base node to the opposite one steps along the
+// axes in order of decreasing fraction, the first of these orderings that
+// holds: x y z, x z y, z x y, y x z, y z x, z y x. The difference of the
+// table across each step is the coefficient of that step's axis. Which of
+// the six holds first depends only on three comparisons (ties included):
+// x is stepped before y exactly when rx >= ry, y before z when ry >= rz,
+// x before z when rx >= rz. So each axis's step starts after the steps of
+// the axes before it, and no branch is needed: with the fractions of an
+// image's pixels, which tetrahedron comes next is anyone's guess.
+// (Fractions are never NaN here: the inputs are clamped first.)
+
+// For each axis, the offsets (from the base node) of the two corners whose
+// difference is its coefficient.
+struct AxisCorners {
+    uint32_t XFrom, XTo, YFrom, YTo, ZFrom, ZTo;
+};
+
+// `step` when the condition holds, else 0.
+inline uint32_t StepIf(bool condition, uint32_t step)
+{
+    return step & (0u - uint32_t(condition));
+}
+
+template <typename Rest>
+inline AxisCorners CornersOf(Rest rx, Rest ry, Rest rz, uint32_t sx, uint32_t sy, uint32_t sz)
+{
+    const bool xy = rx >= ry;
+    const bool yz = ry >= rz;
+    const bool xz = rx >= rz;
+    const uint32_t x = StepIf(!xy, sy) + StepIf(!xz, sz);
+    const uint32_t y = StepIf(xy, sx) + StepIf(!yz, sz);
+    const uint32_t z = StepIf(xz, sx) + StepIf(yz, sy);
+    return {x, x + sx, y, y + sy, z, z + sz};
+}
+
 // f32 samples (Bytes 4) that the stock formatters take as they are, 0..1:
 // not the ink percentages nor the Lab and XYZ numbers they rescale, which
 // the float workers would take as they are.
@@ -233,6 +323,32 @@ struct FloatMatrixShaperData {
     void* Allocation;
 };
 
+// The 16-bit matrix-shaper (and the float one's SSE2 form): curves through
+// tables of 4096 steps read with linear interpolation. The input curves are
+// tabled over their input; the output curves over the square root of
+// theirs, which spends the steps where an output curve (a gamma below one)
+// rises steepest, near black: a plain table would need hundreds of times the
+// entries there to hold a 16-bit unit. Each table carries one entry more
+// than its steps and one copy of the last, so that an input of exactly 1
+// needs no test.
+constexpr uint32_t ShaperSteps = 4096;
+constexpr uint32_t ShaperTableEntries = ShaperSteps + 2;
+struct ShaperTables {
+    float Columns[3][4];  // column j: M[0][j], M[1][j], M[2][j], 0
+    float Offset[4];      // zeros without offset
+    float Input[3][ShaperTableEntries];   // entry i: first curve at i / 4096
+    float Output[3][ShaperTableEntries];  // entry j: last curve at (j / 4096)^2, x Scale
+    float Scale;  // 65535 for 16-bit output, 1 for float
+    void* Allocation;
+};
+// The table at x in 0..1 (x x 4096 below 4097).
+inline float LerpShaperTable(const float* table, float x)
+{
+    const float p = x * float(ShaperSteps);
+    const auto i = uint32_t(p);
+    return table[i] + (table[i + 1] - table[i]) * (p - float(i));
+}
+
 // ---------------------------------------------------------------------------
 // Data blocks of the grid paths. Each begins with the context that
 // allocated it (FreeContextBlock reads it there); the parameters belong to
@@ -243,6 +359,44 @@ struct GridReference {
     EngineContext* Context;
     const InterpolationParams* Params;
 };
+
+// The 8-bit grid of RGB or CMYK input with RGB or CMYK output: where each
+// byte value of each input falls in the grid (its word, byte x 257 or the
+// complement of that for inverted input, located as the engine's 16-bit
+// kernels locate it), so that the worker does no more than the kernels'
+// interpolation. One block, freed with FreeContextBlock.
+//
+// The SSE2 form adds a copy of the grid with four 15-bit values a node
+// (the outputs, padded with zero), so that one vector holds a corner's
+// outputs and the interpolation runs in 16-bit multiplies with 14-bit
+// fractions: within one step of the portable bytes.
+constexpr uint32_t NodeLanes = 4;
+struct ByteGridData {
+    EngineContext* Context;
+    const InterpolationParams* Params;
+    uint32_t Inputs;      // 3 or 4
+    uint32_t OutputMask;  // 0xFFFF: the output is stored inverted
+    uint32_t Base[4][256];
+    uint32_t Step[4][256];  // 0 on the last node
+    int32_t Rest[4][256];   // 16-bit fraction
+    // The SSE2 form; Nodes is null in the portable one.
+    const int16_t* Nodes;
+    uint32_t NodeBase[4][256];  // in int16 units
+    uint32_t NodeStep[4][256];
+    int16_t Rest14[4][256];  // the fraction rounded to 14 bits (0..16384)
+};
+// The block's size for a grid of `gridPoints` on each of `inputs` inputs.
+// It is allocated (zeroed) before the grid is made, and filled after:
+// false for grids of other than 3 or 4 inputs, (with the node copy) more
+// than four outputs, or more nodes than the block holds.
+size_t ByteGridDataSize(uint32_t gridPoints, uint32_t inputs, bool withNodes);
+bool FillByteGridData(ByteGridData* data, size_t size, EngineContext* context,
+                      const InterpolationParams* grid, uint32_t inputFormat,
+                      uint32_t outputFormat, bool withNodes);
+// Whether the byte grid path serves the two formats (8-bit RGB or CMYK on
+// both sides, CMYK on one of them): the one path that reads and writes
+// inverted samples itself.
+bool IsByteCmykClutPair(uint32_t inputFormat, uint32_t outputFormat);
 
 constexpr uint32_t AxisTableEntries = 1024;
 
@@ -299,10 +453,19 @@ void FloatCopy1Worker(Transform*, const void*, void*, uint32_t, uint32_t, const 
 void FloatCopy3Worker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                              const BufferStrides*);
+void WordMatrixShaperWorker(Transform*, const void*, void*, uint32_t, uint32_t,
+                            const BufferStrides*);
+void WordMatrixShaperSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                const BufferStrides*);
+void FloatMatrixShaperSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                                 const BufferStrides*);
 // The grid paths, one worker each.
 void BytePrelinearisedClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                                  const BufferStrides*);
 void WordRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCmykClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
+void ByteCmykClutSse2Worker(Transform*, const void*, void*, uint32_t, uint32_t,
+                            const BufferStrides*);
 void FloatRgbClutWorker(Transform*, const void*, void*, uint32_t, uint32_t, const BufferStrides*);
 void FloatCmykClutWorker(Transform*, const void*, void*, uint32_t, uint32_t,
                          const BufferStrides*);
@@ -327,9 +490,19 @@ void FloatCopy3Run(const PixelRun& run);
 void FifteenBitMatrixShaperRun(const FifteenBitMatrixShaperData* data, const PixelRun& run);
 void ByteMatrixShaperRun(const ByteMatrixShaperData* data, const PixelRun& run);
 void FloatMatrixShaperRun(const FloatMatrixShaperData* data, const PixelRun& run);
+void WordMatrixShaperRun(const ShaperTables* data, const PixelRun& run);
+// The float matrix-shaper over ShaperTables (the float table lookup's rule
+// for NaN and out-of-range values on both curves), in portable C++ and in
+// SSE2; and the 16-bit one in SSE2 (matrix_shaper_sse2.cpp).
+void FloatShaperTablesRun(const ShaperTables* data, const PixelRun& run);
+void FloatMatrixShaperSse2Run(const ShaperTables* data, const PixelRun& run);
+void WordMatrixShaperSse2Run(const ShaperTables* data, const PixelRun& run);
 
 void BytePrelinearisedClutRun(const PrelinearisedGrid8* data, const PixelRun& run);
 void WordRgbClutRun(const GridReference* grid, const PixelRun& run);
+void ByteCmykClutRun(const ByteGridData* data, const PixelRun& run);
+// The SSE2 kernel (grid_sse2.cpp), for data with Nodes.
+void ByteCmykClutSse2Run(const ByteGridData* data, const PixelRun& run);
 void FloatRgbClutRun(const GridReference* grid, const PixelRun& run);
 void FloatCmykClutRun(const GridReference* grid, const PixelRun& run);
 void FloatLabClutRun(const LabGridData* data, const PixelRun& run);

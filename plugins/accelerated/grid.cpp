@@ -368,6 +368,39 @@ bool TryBytePrelinearisedClut(TransformWorker* worker, void** pluginData,
     return true;
 }
 
+namespace {
+
+// The engine's own plain 16-bit grid for the pipeline (the one its
+// optimiser resamples for these formats), on a copy: null, the pipeline as
+// it was, when it cannot be made or is not one grid of `inputs` inputs and
+// the output format's channels.
+ColorPipeline* ResampleWordGrid(ColorPipeline* source, uint32_t inputFormat,
+                                uint32_t outputFormat, uint32_t flags, uint32_t inputs,
+                                const ClutData** clut)
+{
+    // The optimiser is not told the intent; the white node is corrected
+    // unless the caller's flags already say NoWhiteFix (the engine adds it
+    // under absolute colorimetric).
+    EngineContext* context = GetPipelineContext(source);
+    ColorPipeline* resampled = CopyPipeline(source);
+    if (!resampled) return nullptr;
+    uint32_t localFlags = flags | TransformFlag::ForceResampling;
+    bool ok = RunPipelineOptimizations(context, &resampled, 0, &inputFormat, &outputFormat,
+                                       &localFlags);
+    const PipelineStage* grid = ok ? GetFirstStage(resampled) : nullptr;
+    *clut = grid && GetStageType(grid) == StageSignature::Clut ? GetClutData(grid) : nullptr;
+    ok = *clut && !(*clut)->HasFloatValues && (*clut)->Params &&
+         (*clut)->Params->Inputs == inputs &&
+         (*clut)->Params->Outputs == FormatChannels(outputFormat) && !GetNextStage(grid);
+    if (!ok) {
+        DestroyPipeline(resampled);
+        return nullptr;
+    }
+    return resampled;
+}
+
+}  // namespace
+
 bool TryWordRgbClut(TransformWorker* worker, void** pluginData, PluginDataFree* freePluginData,
                     ColorPipeline** pipeline, uint32_t* inputFormat, uint32_t* outputFormat,
                     uint32_t* flags)
@@ -390,25 +423,12 @@ bool TryWordRgbClut(TransformWorker* worker, void** pluginData, PluginDataFree* 
         MatchStages(*pipeline, 2, TwoCurveSets, nullptr))
         return false;
 
-    // Resampled on a copy, so that a failure leaves the pipeline untouched.
-    // The optimiser is not told the intent; the white node is corrected
-    // unless the caller's flags already say NoWhiteFix (the engine adds it
-    // under absolute colorimetric).
     EngineContext* context = GetPipelineContext(*pipeline);
-    ColorPipeline* resampled = CopyPipeline(*pipeline);
+    const ClutData* clut = nullptr;
+    ColorPipeline* resampled =
+        ResampleWordGrid(*pipeline, *inputFormat, *outputFormat, *flags, 3, &clut);
     if (!resampled) return false;
-    uint32_t localIn = *inputFormat;
-    uint32_t localOut = *outputFormat;
-    uint32_t localFlags = *flags | TransformFlag::ForceResampling;
-    bool ok = RunPipelineOptimizations(context, &resampled, 0, &localIn, &localOut, &localFlags);
-    const PipelineStage* grid = ok ? GetFirstStage(resampled) : nullptr;
-    const ClutData* clut =
-        grid && GetStageType(grid) == StageSignature::Clut ? GetClutData(grid) : nullptr;
-    ok = clut && !clut->HasFloatValues && clut->Params && clut->Params->Inputs == 3 &&
-         clut->Params->Outputs == FormatChannels(*outputFormat) && !GetNextStage(grid);
-    auto* data = ok ? static_cast<GridReference*>(
-                          ContextAllocZeroed(context, sizeof(GridReference)))
-                    : nullptr;
+    auto* data = static_cast<GridReference*>(ContextAllocZeroed(context, sizeof(GridReference)));
     if (!data) {
         DestroyPipeline(resampled);
         return false;
@@ -421,6 +441,77 @@ bool TryWordRgbClut(TransformWorker* worker, void** pluginData, PluginDataFree* 
     *outputFormat |= PixelFormat::AcceleratedMarker;
     *flags |= TransformFlag::NonByteInput;
     *worker = WordRgbClutWorker;
+    *pluginData = data;
+    *freePluginData = FreeContextBlock;
+    return true;
+}
+
+bool IsByteCmykClutPair(uint32_t inputFormat, uint32_t outputFormat)
+{
+    for (uint32_t format : {inputFormat, outputFormat})
+        if (IsFloatFormat(format) || FormatBytes(format) != 1 ||
+            (format & (PixelFormat::FifteenBit | PixelFormat::Dithered)))
+            return false;
+    // Three samples of RGB or four of CMYK on each side, nothing else.
+    for (uint32_t format : {inputFormat, outputFormat}) {
+        const uint32_t space = FormatColorSpace(format);
+        const uint32_t channels = FormatChannels(format);
+        if (!(space == PixelSpace::Rgb && channels == 3) &&
+            !(space == PixelSpace::Cmyk && channels == 4))
+            return false;
+    }
+    const uint32_t in = FormatColorSpace(inputFormat);
+    const uint32_t out = FormatColorSpace(outputFormat);
+    // RGB to RGB is the prelinearised path's, or the stock road's where that
+    // declines.
+    return in == PixelSpace::Cmyk || out == PixelSpace::Cmyk;
+}
+
+bool TryByteCmykClut(TransformWorker* worker, void** pluginData, PluginDataFree* freePluginData,
+                     ColorPipeline** pipeline, uint32_t* inputFormat, uint32_t* outputFormat,
+                     uint32_t* flags)
+{
+    if (!pipeline || !*pipeline) return false;
+    if (!IsByteCmykClutPair(*inputFormat, *outputFormat)) return false;
+    const uint32_t inputs = FormatColorSpace(*inputFormat) == PixelSpace::Cmyk ? 4 : 3;
+    if (!ChannelsAre(*pipeline, *inputFormat, *outputFormat, inputs) || KeepsCurves(*flags))
+        return false;
+
+    // The optimiser's own resampling, on the pipeline itself: a copy would
+    // cost a copy of every table of the profiles (megabytes for a press),
+    // which small files pay again and again. It leaves the pipeline as it
+    // was when it fails, and replaces it when it succeeds; so the block is
+    // made first, and nothing can fail after the grid.
+    EngineContext* context = GetPipelineContext(*pipeline);
+    const bool sse2 = ProcessorHasSse2();
+    const uint32_t gridPoints = GridPointsForColorSpace(
+        PixelTypeToColorSpace(FormatColorSpace(*inputFormat)), *flags);
+    const size_t size = ByteGridDataSize(gridPoints, inputs, sse2);
+    auto* data = static_cast<ByteGridData*>(ContextAllocZeroed(context, size));
+    if (!data) return false;
+    uint32_t localIn = *inputFormat;
+    uint32_t localOut = *outputFormat;
+    uint32_t localFlags = *flags;
+    ColorPipeline* resampled = *pipeline;
+    if (!ResampleToGrid(&resampled, 0, &localIn, &localOut, &localFlags)) {
+        ContextFree(context, data);
+        return false;
+    }
+    *pipeline = resampled;
+    // One grid stage of the pipeline's channels, which the resampling always
+    // makes without kept curves.
+    const PipelineStage* grid = GetFirstStage(resampled);
+    const ClutData* clut =
+        grid && GetStageType(grid) == StageSignature::Clut ? GetClutData(grid) : nullptr;
+    if (!clut || clut->HasFloatValues || GetNextStage(grid) ||
+        !FillByteGridData(data, size, context, clut->Params, *inputFormat, *outputFormat, sse2)) {
+        // The resampled pipeline computes what the old one did: the engine
+        // runs it the usual way.
+        ContextFree(context, data);
+        return false;
+    }
+    *flags &= ~TransformFlag::NonByteInput;
+    *worker = sse2 ? ByteCmykClutSse2Worker : ByteCmykClutWorker;
     *pluginData = data;
     *freePluginData = FreeContextBlock;
     return true;

@@ -12,54 +12,6 @@ namespace cms {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The pixel loop of the grid kernels: NIn input samples, NOut output samples
-// (0: as many as `outputs` says), the first extra sample copied when asked.
-// In and out samples have the same size on every grid path.
-
-template <uint32_t NIn, uint32_t NOut, typename Sample, bool CopyExtra, typename Convert>
-inline void WalkGridPixelsAs(const PixelRun& run, uint32_t outputs, Convert convert)
-{
-    constexpr uint32_t Slots = NOut ? NOut : MaxRunChannels;
-    const uint32_t n = NOut ? NOut : (outputs < MaxRunChannels ? outputs : MaxRunChannels);
-    // As in WalkPixelsAs: the loop keeps everything in locals and moves one
-    // pointer per side.
-    const uint8_t* in = run.In[0];
-    uint8_t* out = run.Out[0];
-    ptrdiff_t inAt[NIn] = {};
-    ptrdiff_t outAt[Slots] = {};
-    for (uint32_t c = 1; c < NIn; ++c) inAt[c] = run.In[c] - in;
-    for (uint32_t c = 1; c < n; ++c) outAt[c] = run.Out[c] - out;
-    const ptrdiff_t inExtra = CopyExtra ? run.InExtra - in : 0;
-    const ptrdiff_t outExtra = CopyExtra ? run.OutExtra - out : 0;
-    const size_t inStep = run.InStep;
-    const size_t outStep = run.OutStep;
-    for (uint32_t left = run.Count; left > 0;) {
-        Sample s[NIn];
-        Sample d[Slots];
-        Sample extra{};
-        #pragma GCC unroll 4
-        for (uint32_t c = 0; c < NIn; ++c) std::memcpy(&s[c], in + inAt[c], sizeof(Sample));
-        if constexpr (CopyExtra) std::memcpy(&extra, in + inExtra, sizeof(Sample));
-        convert(s, d);
-        #pragma GCC unroll 4
-        for (uint32_t c = 0; c < n; ++c) std::memcpy(out + outAt[c], &d[c], sizeof(Sample));
-        if constexpr (CopyExtra) std::memcpy(out + outExtra, &extra, sizeof(Sample));
-        if (--left == 0) break;
-        in += inStep;
-        out += outStep;
-    }
-}
-
-template <uint32_t NIn, uint32_t NOut, typename Sample, typename Convert>
-inline void WalkGridPixels(const PixelRun& run, uint32_t outputs, Convert convert)
-{
-    if (run.InExtra)
-        WalkGridPixelsAs<NIn, NOut, Sample, true>(run, outputs, convert);
-    else
-        WalkGridPixelsAs<NIn, NOut, Sample, false>(run, outputs, convert);
-}
-
 // Calls body.template operator()<N>() with N the output count when it is
 // one of the common ones (so that the output loop unrolls), else with 0.
 template <typename Body>
@@ -74,42 +26,7 @@ inline void WithOutputCount(uint32_t outputs, Body body)
 }
 
 // ---------------------------------------------------------------------------
-// Tetrahedra
-//
-// The corner path from the base node to the opposite one steps along the
-// axes in order of decreasing fraction, the first of these orderings that
-// holds: x y z, x z y, z x y, y x z, y z x, z y x. The difference of the
-// table across each step is the coefficient of that step's axis. Which of
-// the six holds first depends only on three comparisons (ties included):
-// x is stepped before y exactly when rx >= ry, y before z when ry >= rz,
-// x before z when rx >= rz. So each axis's step starts after the steps of
-// the axes before it, and no branch is needed: with the fractions of an
-// image's pixels, which tetrahedron comes next is anyone's guess.
-// (Fractions are never NaN here: the inputs are clamped first.)
-
-// For each axis, the offsets (from the base node) of the two corners whose
-// difference is its coefficient.
-struct AxisCorners {
-    uint32_t XFrom, XTo, YFrom, YTo, ZFrom, ZTo;
-};
-
-// `step` when the condition holds, else 0.
-inline uint32_t StepIf(bool condition, uint32_t step)
-{
-    return step & (0u - uint32_t(condition));
-}
-
-template <typename Rest>
-inline AxisCorners CornersOf(Rest rx, Rest ry, Rest rz, uint32_t sx, uint32_t sy, uint32_t sz)
-{
-    const bool xy = rx >= ry;
-    const bool yz = ry >= rz;
-    const bool xz = rx >= rz;
-    const uint32_t x = StepIf(!xy, sy) + StepIf(!xz, sz);
-    const uint32_t y = StepIf(xy, sx) + StepIf(!yz, sz);
-    const uint32_t z = StepIf(xz, sx) + StepIf(yz, sy);
-    return {x, x + sx, y, y + sy, z, z + sz};
-}
+// Tetrahedra (the corner choice is in common.h)
 
 // The 16-bit value: Rest = cx rx + cy ry + cz rz + 0x8001 in 64 bits (each
 // product nears 2^32), v = c0 + ((Rest + (Rest >> 16)) >> 16).
@@ -243,6 +160,62 @@ float LookupTable1024(float x, const float table[AxisTableEntries])
     return table[i] + (table[i + 1] - table[i]) * (p - float(i));
 }
 
+namespace {
+
+// Where the node copy starts in the block.
+constexpr size_t ByteGridHead = (sizeof(ByteGridData) + 15) & ~size_t(15);
+
+}  // namespace
+
+size_t ByteGridDataSize(uint32_t gridPoints, uint32_t inputs, bool withNodes)
+{
+    size_t nodes = 1;
+    for (uint32_t a = 0; a < inputs; ++a) nodes *= gridPoints;
+    return ByteGridHead + (withNodes ? nodes * NodeLanes * sizeof(int16_t) : 0);
+}
+
+bool FillByteGridData(ByteGridData* data, size_t size, EngineContext* context,
+                      const InterpolationParams* grid, uint32_t inputFormat,
+                      uint32_t outputFormat, bool withNodes)
+{
+    if (!grid || (grid->Inputs != 3 && grid->Inputs != 4) || grid->Outputs == 0) return false;
+    if (withNodes && grid->Outputs > NodeLanes) return false;
+    size_t nodes = 1;
+    for (uint32_t a = 0; a < grid->Inputs; ++a) nodes *= grid->GridPoints[a];
+    if (size < ByteGridHead + (withNodes ? nodes * NodeLanes * sizeof(int16_t) : 0))
+        return false;
+    auto* block = reinterpret_cast<uint8_t*>(data);
+    data->Context = context;
+    data->Params = grid;
+    data->Inputs = grid->Inputs;
+    data->OutputMask = (outputFormat & PixelFormat::Inverted) ? 0xFFFFu : 0u;
+    const bool inverted = (inputFormat & PixelFormat::Inverted) != 0;
+    const uint32_t outputs = grid->Outputs;
+    for (uint32_t a = 0; a < grid->Inputs; ++a) {
+        // The first input walks the largest stride.
+        const uint32_t stride = grid->Strides[grid->Inputs - 1 - a];
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t v = inverted ? 0xFFFFu - ByteToWord(b) : ByteToWord(b);
+            const WordPosition at = WordPositionOf(v, grid->Domain[a], stride);
+            data->Base[a][b] = at.Base;
+            data->Step[a][b] = at.Step;
+            data->Rest[a][b] = int32_t(at.Rest);
+            data->NodeBase[a][b] = at.Base / outputs * NodeLanes;
+            data->NodeStep[a][b] = at.Step / outputs * NodeLanes;
+            data->Rest14[a][b] = int16_t((at.Rest + 2) >> 2);
+        }
+    }
+    if (withNodes) {
+        auto* copy = reinterpret_cast<int16_t*>(block + ByteGridHead);
+        const auto* table = static_cast<const uint16_t*>(grid->Table);
+        for (size_t n = 0; n < nodes; ++n)
+            for (uint32_t o = 0; o < outputs; ++o)
+                copy[n * NodeLanes + o] = int16_t(table[n * outputs + o] >> 1);
+        data->Nodes = copy;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Kernels
 
@@ -281,6 +254,87 @@ void WordRgbClutRun(const GridReference* grid, const PixelRun& run)
             for (uint32_t o = 0; o < n; ++o)
                 d[o] = TetrahedralWord(c + o, k, x.Rest, y.Rest, z.Rest);
         });
+    });
+}
+
+namespace {
+
+// The four-input kernel's tetrahedral step in one plane, with its own
+// rounding: v = c0 + ((Rest + (Rest + 0x7FFF) / 0xFFFF + 0x8000) >> 16).
+inline int64_t PlaneWord(const uint16_t* c, const AxisCorners& k, int64_t rx, int64_t ry,
+                         int64_t rz)
+{
+    const int64_t cx = int64_t(c[k.XTo]) - c[k.XFrom];
+    const int64_t cy = int64_t(c[k.YTo]) - c[k.YFrom];
+    const int64_t cz = int64_t(c[k.ZTo]) - c[k.ZFrom];
+    const int64_t rest = cx * rx + cy * ry + cz * rz;
+    return uint16_t(c[0] + ((rest + (rest + 0x7FFF) / 0xFFFF + 0x8000) >> 16));
+}
+
+template <uint32_t NOut>
+void ByteGrid3Run(const ByteGridData* data, const PixelRun& run)
+{
+    const InterpolationParams* p = data->Params;
+    const auto* table = static_cast<const uint16_t*>(p->Table);
+    const uint32_t outputs = p->Outputs;
+    const uint32_t mask = data->OutputMask;
+    // Inlined by force: the compiler would otherwise call the body for
+    // every pixel.
+    WalkGridPixels<3, NOut, uint8_t>(run, outputs, [&](const uint8_t* s, uint8_t* d)
+                                                       __attribute__((always_inline)) {
+        const int64_t rx = data->Rest[0][s[0]];
+        const int64_t ry = data->Rest[1][s[1]];
+        const int64_t rz = data->Rest[2][s[2]];
+        const AxisCorners k =
+            CornersOf(rx, ry, rz, data->Step[0][s[0]], data->Step[1][s[1]], data->Step[2][s[2]]);
+        const uint16_t* c = table + data->Base[0][s[0]] + data->Base[1][s[1]] + data->Base[2][s[2]];
+        const uint32_t n = NOut ? NOut : outputs;
+        #pragma GCC unroll 4
+        for (uint32_t o = 0; o < n; ++o)
+            d[o] = WordToByte(TetrahedralWord(c + o, k, rx, ry, rz) ^ mask);
+    });
+}
+
+// The first input (cyan) chooses two planes of the grid, the other three
+// are interpolated in each, and the two results blended.
+template <uint32_t NOut>
+void ByteGrid4Run(const ByteGridData* data, const PixelRun& run)
+{
+    const InterpolationParams* p = data->Params;
+    const auto* table = static_cast<const uint16_t*>(p->Table);
+    const uint32_t outputs = p->Outputs;
+    const uint32_t mask = data->OutputMask;
+    WalkGridPixels<4, NOut, uint8_t>(run, outputs, [&](const uint8_t* s, uint8_t* d)
+                                                       __attribute__((always_inline)) {
+        const int64_t rk = data->Rest[0][s[0]];
+        const int64_t rx = data->Rest[1][s[1]];
+        const int64_t ry = data->Rest[2][s[2]];
+        const int64_t rz = data->Rest[3][s[3]];
+        const AxisCorners k =
+            CornersOf(rx, ry, rz, data->Step[1][s[1]], data->Step[2][s[2]], data->Step[3][s[3]]);
+        const uint16_t* lower = table + data->Base[0][s[0]] + data->Base[1][s[1]] +
+                                data->Base[2][s[2]] + data->Base[3][s[3]];
+        const uint16_t* upper = lower + data->Step[0][s[0]];
+        const uint32_t n = NOut ? NOut : outputs;
+        #pragma GCC unroll 4
+        for (uint32_t o = 0; o < n; ++o) {
+            const int64_t lo = PlaneWord(lower + o, k, rx, ry, rz);
+            const int64_t hi = PlaneWord(upper + o, k, rx, ry, rz);
+            const auto v = uint16_t(lo + (((hi - lo) * rk + 0x8000) >> 16));
+            d[o] = WordToByte(v ^ mask);
+        }
+    });
+}
+
+}  // namespace
+
+void ByteCmykClutRun(const ByteGridData* data, const PixelRun& run)
+{
+    WithOutputCount(data->Params->Outputs, [&]<uint32_t NOut>() {
+        if (data->Inputs == 4)
+            ByteGrid4Run<NOut>(data, run);
+        else
+            ByteGrid3Run<NOut>(data, run);
     });
 }
 
@@ -360,6 +414,21 @@ void WordRgbClutWorker(Transform* transform, const void* input, void* output,
 {
     WalkLines<GridReference>(transform, input, output, pixelsPerLine, lineCount, strides,
                              WordRgbClutRun);
+}
+
+void ByteCmykClutWorker(Transform* transform, const void* input, void* output,
+                        uint32_t pixelsPerLine, uint32_t lineCount, const BufferStrides* strides)
+{
+    WalkLines<ByteGridData>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            ByteCmykClutRun);
+}
+
+void ByteCmykClutSse2Worker(Transform* transform, const void* input, void* output,
+                            uint32_t pixelsPerLine, uint32_t lineCount,
+                            const BufferStrides* strides)
+{
+    WalkLines<ByteGridData>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            ByteCmykClutSse2Run);
 }
 
 void FloatRgbClutWorker(Transform* transform, const void* input, void* output,

@@ -329,6 +329,38 @@ FloatMatrixShaperData* NewFloatMatrixShaperData(const ColorPipeline* joined,
     return d;
 }
 
+void FreeShaperTables(EngineContext* context, void* data)
+{
+    if (data) ContextFree(context, static_cast<ShaperTables*>(data)->Allocation);
+}
+
+ShaperTables* NewShaperTables(const ColorPipeline* joined, const MatrixShaperShape& shape,
+                              float scale)
+{
+    void* allocation = nullptr;
+    auto* d = static_cast<ShaperTables*>(
+        AllocAligned16(GetPipelineContext(joined), sizeof(ShaperTables), &allocation));
+    if (!d) return nullptr;
+    d->Allocation = allocation;
+    d->Scale = scale;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) d->Columns[j][i] = float(shape.Matrix.v[i].n[j]);
+        d->Offset[j] = shape.Offset ? float(shape.Offset[j]) : 0.0f;
+    }
+    const ToneCurve* const* first = FirstCurvesOf(joined);
+    const ToneCurve* const* last = LastCurvesOf(joined);
+    for (int c = 0; c < 3; ++c) {
+        for (uint32_t i = 0; i <= ShaperSteps; ++i) {
+            const double x = double(i) / ShaperSteps;
+            d->Input[c][i] = EvaluateCurveFloat(first[c], float(x));
+            d->Output[c][i] = EvaluateCurveFloat(last[c], float(x * x)) * scale;
+        }
+        d->Input[c][ShaperSteps + 1] = d->Input[c][ShaperSteps];
+        d->Output[c][ShaperSteps + 1] = d->Output[c][ShaperSteps];
+    }
+    return d;
+}
+
 // The matrix-shaper channels of a format pair: 3 or 1 on both sides, else 0.
 uint32_t SharedShaperChannels(uint32_t inputFormat, uint32_t outputFormat)
 {
@@ -363,6 +395,30 @@ void ByteMatrixShaperWorker(Transform* transform, const void* input, void* outpu
 {
     WalkLines<ByteMatrixShaperData>(transform, input, output, pixelsPerLine, lineCount, strides,
                                     ByteMatrixShaperRun);
+}
+
+void WordMatrixShaperWorker(Transform* transform, const void* input, void* output,
+                            uint32_t pixelsPerLine, uint32_t lineCount,
+                            const BufferStrides* strides)
+{
+    WalkLines<ShaperTables>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            WordMatrixShaperRun);
+}
+
+void WordMatrixShaperSse2Worker(Transform* transform, const void* input, void* output,
+                                uint32_t pixelsPerLine, uint32_t lineCount,
+                                const BufferStrides* strides)
+{
+    WalkLines<ShaperTables>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            WordMatrixShaperSse2Run);
+}
+
+void FloatMatrixShaperSse2Worker(Transform* transform, const void* input, void* output,
+                                 uint32_t pixelsPerLine, uint32_t lineCount,
+                                 const BufferStrides* strides)
+{
+    WalkLines<ShaperTables>(transform, input, output, pixelsPerLine, lineCount, strides,
+                            FloatMatrixShaperSse2Run);
 }
 
 void FloatMatrixShaperWorker(Transform* transform, const void* input, void* output,
@@ -470,6 +526,55 @@ void FloatMatrixShaperRun(const FloatMatrixShaperData* d, const PixelRun& run)
     });
 }
 
+// 16-bit samples: the input curves at v / 65535, the matrix, the output
+// curves at the square root of the result held to 0..1, rounded to a word.
+void WordMatrixShaperRun(const ShaperTables* d, const PixelRun& run)
+{
+    constexpr float InputScale = 1.0f / 65535.0f;
+    WalkPixels<3, uint16_t>(run, [d](const uint16_t* s, uint16_t* out)
+                                     __attribute__((always_inline)) {
+        const float r = LerpShaperTable(d->Input[0], float(s[0]) * InputScale);
+        const float g = LerpShaperTable(d->Input[1], float(s[1]) * InputScale);
+        const float b = LerpShaperTable(d->Input[2], float(s[2]) * InputScale);
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            float y = ((r * d->Columns[0][c] + g * d->Columns[1][c]) + b * d->Columns[2][c]) +
+                      d->Offset[c];
+            y = y > 0.0f ? y : 0.0f;
+            y = y < 1.0f ? y : 1.0f;
+            float w = LerpShaperTable(d->Output[c], std::sqrt(y)) + 0.5f;
+            w = w > 0.0f ? w : 0.0f;  // NaN too
+            w = w < 65535.0f ? w : 65535.0f;
+            out[c] = uint16_t(w);
+        }
+    });
+}
+
+// The float table lookup's rule over a ShaperTables table; `root`: the
+// table is over the square root of its input.
+inline float ShaperCurve(const float* table, float v, bool root)
+{
+    if (std::isnan(v)) return table[0];
+    if (!(v >= 1e-9f) || v >= 1.0f) return v;
+    return LerpShaperTable(table, root ? std::sqrt(v) : v);
+}
+
+void FloatShaperTablesRun(const ShaperTables* d, const PixelRun& run)
+{
+    WalkPixels<3, float>(run, [d](const float* s, float* out) __attribute__((always_inline)) {
+        const float r = ShaperCurve(d->Input[0], s[0], false);
+        const float g = ShaperCurve(d->Input[1], s[1], false);
+        const float b = ShaperCurve(d->Input[2], s[2], false);
+        #pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c) {
+            // The SSE2 kernel's lane c, operation for operation.
+            const float y = ((r * d->Columns[0][c] + g * d->Columns[1][c]) +
+                             b * d->Columns[2][c]) + d->Offset[c];
+            out[c] = ShaperCurve(d->Output[c], y, true);
+        }
+    });
+}
+
 // ---------------------------------------------------------------------------
 // The paths
 
@@ -569,6 +674,19 @@ bool TryFloatMatrixShaper(TransformWorker* worker, void** pluginData,
     if (shape.Identity)
         return TakeAsCurves(TryFloatCurves, worker, pluginData, freePluginData, pipeline,
                             inputFormat, outputFormat, flags, joined);
+    if (channels == 3 && ProcessorHasSse2()) {
+        // Three channels at once through the tables of 4096 steps.
+        ShaperTables* tables = NewShaperTables(joined, shape, 1.0f);
+        if (!tables) {
+            DestroyPipeline(joined);
+            return false;
+        }
+        Replace(pipeline, joined, flags);
+        *worker = FloatMatrixShaperSse2Worker;
+        *pluginData = tables;
+        *freePluginData = FreeShaperTables;
+        return true;
+    }
     FloatMatrixShaperData* data = NewFloatMatrixShaperData(joined, shape);
     if (!data) {
         DestroyPipeline(joined);
@@ -578,6 +696,34 @@ bool TryFloatMatrixShaper(TransformWorker* worker, void** pluginData,
     *worker = FloatMatrixShaperWorker;
     *pluginData = data;
     *freePluginData = FreeFloatMatrixShaperData;
+    return true;
+}
+
+bool TryWordMatrixShaper(TransformWorker* worker, void** pluginData,
+                         PluginDataFree* freePluginData, ColorPipeline** pipeline,
+                         uint32_t* inputFormat, uint32_t* outputFormat, uint32_t* flags)
+{
+    // The worker reads and writes the samples in native byte order.
+    for (uint32_t format : {*inputFormat, *outputFormat})
+        if (FormatChannels(format) != 3 || FormatBytes(format) != 2 || IsFloatFormat(format) ||
+            (format & (PixelFormat::FifteenBit | PixelFormat::SwapBytes)))
+            return false;
+    MatrixShaperShape shape;
+    if (!ReadMatrixShaperShape(*pipeline, 3, &shape)) return false;
+    // The identity matrix part is kept: no 16-bit curves path exists, and
+    // three multiplications more cost little beside the lookups.
+    shape.Identity = false;
+    ColorPipeline* joined = JoinedPipeline(*pipeline, 3, shape);
+    if (!joined) return false;
+    ShaperTables* data = NewShaperTables(joined, shape, 65535.0f);
+    if (!data) {
+        DestroyPipeline(joined);
+        return false;
+    }
+    Replace(pipeline, joined, flags);
+    *worker = ProcessorHasSse2() ? WordMatrixShaperSse2Worker : WordMatrixShaperWorker;
+    *pluginData = data;
+    *freePluginData = FreeShaperTables;
     return true;
 }
 

@@ -36,8 +36,10 @@ constexpr FastPath FastPaths[] = {
     {TryByteMatrixShaper, false},
     {TryFloatCurves, false},
     {TryFloatMatrixShaper, false},
+    {TryWordMatrixShaper, false},
     {TryBytePrelinearisedClut, true},
     {TryWordRgbClut, true},
+    {TryByteCmykClut, true},
     {TryFloatRgbClut, true},
     {TryFloatCmykClut, true},
     {TryFloatLabClut, true},
@@ -100,8 +102,11 @@ bool AcceleratedTransformFactory(TransformWorker* worker, void** pluginData,
     if (*flags & TransformFlag::NoAcceleration) return false;
     // No fast worker evaluates a gamut-check pipeline.
     if (*flags & TransformFlag::GamutCheck) return false;
-    if (HasLayoutBit(in, PixelFormat::Inverted) || HasLayoutBit(out, PixelFormat::Inverted))
-        return false;
+    // Inverted samples are read and written right by one path only; every
+    // other path would convert the stored samples as they are.
+    const bool inverted =
+        HasLayoutBit(in, PixelFormat::Inverted) || HasLayoutBit(out, PixelFormat::Inverted);
+    if (inverted && !IsByteCmykClutPair(in, out)) return false;
     // The stock road un-premultiplies; the fast workers would convert the
     // stored samples and change the colours.
     if (HasLayoutBit(in, PixelFormat::Premultiplied) ||
@@ -129,6 +134,7 @@ bool AcceleratedTransformFactory(TransformWorker* worker, void** pluginData,
     for (const FastPath& path : FastPaths) {
         // The grid workers would leave kept curves unapplied.
         if (path.Grid && keptCurves) continue;
+        if (inverted && path.Try != TryByteCmykClut) continue;
         if (path.Try(worker, pluginData, freePluginData, pipeline, inputFormat, outputFormat,
                      flags))
             return true;

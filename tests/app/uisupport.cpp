@@ -1,5 +1,6 @@
 #include "uisupport.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -24,6 +25,13 @@
 #include <unistd.h>
 
 namespace uitest {
+
+void RecordingHost::restart()
+{
+    ++calls.restarts;
+    if (calls.acceptRestart)
+        QCoreApplication::exit(666);
+}
 
 namespace {
 

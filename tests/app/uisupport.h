@@ -45,21 +45,33 @@ private:
     QByteArray folder_;
 };
 
-// The desktop as a test sets it: theme and tray, and the tray balloons
-// shown.
-class FakeDesktop : public AppHost {
-public:
+// What the application object was asked, for the fakes below. A restart
+// the test accepts ends the event loops with 666, as the real one does.
+struct HostCalls {
     bool darkTheme = false;
+    bool acceptRestart = false;
+    int restarts = 0;
+    int topMostStates = 0;
+    int userManuals = 0;
+};
+
+class RecordingHost : public AppHost {
+public:
+    HostCalls calls;
+    bool useDarkTheme() const override { return calls.darkTheme; }
+    void restart() override;
+    void setTopMostState() override { ++calls.topMostStates; }
+    void userManual() override { ++calls.userManuals; }
+    // The notification area as the test sets it, and the balloons shown.
     bool trayAvailable = true;
     QStringList trayMessages;
-    bool useDarkTheme() const override { return darkTheme; }
     bool isSystemTrayAvailable() const override { return trayAvailable; }
     void showTrayMessage(const QString& text) override { trayMessages.append(text); }
 };
 
 // The application object as the widgets see it, over a temporary settings
 // file.
-class FakeHost : public FakeDesktop {
+class FakeHost : public RecordingHost {
 public:
     QSettings* settings() const override { return settings_.get(); }
     apptest::TempSettings& store() { return settings_; }
@@ -69,7 +81,7 @@ private:
 };
 
 // The application object over a settings object the test holds.
-class SettingsHost : public FakeDesktop {
+class SettingsHost : public RecordingHost {
 public:
     explicit SettingsHost(QSettings* settings) : settings_(settings) {}
     QSettings* settings() const override { return settings_; }

@@ -1,6 +1,7 @@
 // Replays, through the same target bodies the fuzzer programs run, every
 // input a fuzzer found (fixtures/fuzz/<target>/) and every seed
-// (tests/fuzz/corpus/<target>/). Each must end without a broken invariant
+// (tests/fuzz/corpus/<target>/, and the seed folders of the checkout that
+// tests/fuzz/corpus/<target>.dirs names). Each must end without a broken invariant
 // or a leak; a finding named *.accepted must be read, one named *.rejected
 // must be refused.
 //
@@ -98,27 +99,51 @@ std::vector<fs::path> Folders(const fs::path& root)
     return out;
 }
 
+// The seed folders of the checkout that <target>.dirs names besides the
+// target's own (folders beside the checkout, such as the shared profile
+// corpus, are left to the fuzzers: too large to replay in every build).
+std::vector<fs::path> ListedSeedFolders(const std::string& target)
+{
+    std::vector<fs::path> folders;
+    std::ifstream list(fs::path(SeedsDir()) / (target + ".dirs"));
+    const std::string prefix = "tests/fuzz/corpus/";
+    for (std::string line; std::getline(list, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const fs::path folder = fs::path(SeedsDir()) / line.substr(prefix.size());
+        if (fs::is_directory(folder)) folders.push_back(folder);
+    }
+    return folders;
+}
+
 std::vector<Replay> Collect()
 {
     std::vector<Replay> out;
     std::set<std::string> names;
+    auto replayFolder = [&](const std::string& kind, const std::string& target,
+                            const fs::path& folder, const std::string& label) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            std::string name = TestName(kind + "_" + label + "_" + file.filename().string());
+            while (!names.insert(name).second) name += "_";
+            out.push_back({kind, target, file, name});
+        }
+    };
     for (const auto& [kind, root] : {std::pair<std::string, std::string>{"finding", FindingsDir()},
                                      {"seed", SeedsDir()}}) {
         for (const fs::path& folder : Folders(root)) {
             // The other program's targets are replayed there.
-            if (!fuzz::FindTarget(folder.filename().string())) continue;
-            std::vector<fs::path> files;
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (entry.is_regular_file()) files.push_back(entry.path());
-            std::sort(files.begin(), files.end());
-            for (const fs::path& file : files) {
-                const std::string target = folder.filename().string();
-                std::string name = TestName(kind + "_" + target + "_" + file.filename().string());
-                while (!names.insert(name).second) name += "_";
-                out.push_back({kind, target, file, name});
-            }
+            const std::string target = folder.filename().string();
+            if (!fuzz::FindTarget(target)) continue;
+            replayFolder(kind, target, folder, target);
         }
     }
+    for (const fuzz::Target& target : fuzz::Targets())
+        for (const fs::path& folder : ListedSeedFolders(target.Name))
+            replayFolder("seed", target.Name, folder,
+                         std::string(target.Name) + "_" + folder.filename().string());
     return out;
 }
 

@@ -21,6 +21,8 @@ constexpr bool kSwapSixteenBit = std::endian::native == std::endian::little;
 int readHeader(PNG* png, void* data)
 {
     auto* format = static_cast<uint32_t*>(data);
+    if (!pngChunksWithinFile(png))
+        png_error(png->read, "a chunk runs past the end of the file");
     png_read_info(png->read, png->readInfo);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;

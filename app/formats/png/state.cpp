@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <new>
 
@@ -134,6 +136,38 @@ bool openPng(PNG* png, const QString& path)
     png_init_io(png->read, png->input);
     png_set_sig_bytes(png->read, int(kSignatureBytes));
     return true;
+}
+
+bool pngChunksWithinFile(PNG* png)
+{
+    FILE* file = png->input;
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long end = std::ftell(file);
+    // The chunks start after the signature's eight bytes.
+    bool within = end >= 8;
+    for (uint64_t offset = 8; within && offset + 8 <= uint64_t(end);) {
+        png_byte header[8];
+        if (std::fseek(file, long(offset), SEEK_SET) != 0 ||
+            std::fread(header, 1, sizeof header, file) != sizeof header) {
+            within = false;
+            break;
+        }
+        const uint64_t length = png_get_uint_32(header);
+        // Data and CRC.
+        const uint64_t next = offset + 8 + length + 4;
+        if (next > uint64_t(end)) {
+            // Image data is read as a stream, never buffered whole: a file
+            // cut inside it fails where the data ends, as a cut file.
+            within = std::memcmp(header + 4, "IDAT", 4) == 0;
+            break;
+        }
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            break;
+        offset = next;
+    }
+    return std::fseek(file, start, SEEK_SET) == 0 && within;
 }
 
 void attachPngOutput(PNG* png, FILE* output)

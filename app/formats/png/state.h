@@ -58,6 +58,15 @@ void deletePng(PNG* png);
 // the file cannot be opened or is no PNG.
 bool openPng(PNG* png, const QString& path);
 
+// Whether every chunk the opened file declares, up to IEND, ends within
+// the file (image data may be cut: libpng reads it as a stream). libpng takes (and clears) a buffer of
+// an ancillary chunk's declared length before it reads a byte of it: a text
+// chunk whose length field claims two gigabytes, in a file of a few hundred
+// bytes, cost seconds and gigabytes before the read failed at the file's
+// end. Such a file is cut or lies, and is refused before libpng reads it.
+// The read position is kept.
+bool pngChunksWithinFile(PNG* png);
+
 // Attaches the output stream to the writer: a short write or a failed flush
 // raises writeFailed and fails the writer.
 void attachPngOutput(PNG* png, FILE* output);

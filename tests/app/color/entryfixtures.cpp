@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace cms;
 
@@ -71,6 +73,17 @@ ProfileHandle* linkOf(double version, ColorSpaceCode output, ColorPipeline* pipe
     return ok ? link.release() : nullptr;
 }
 
+// Identity curves from RGB to RGB; null when it cannot be made.
+ColorPipeline* identityRgbPipeline()
+{
+    ColorPipeline* pipeline = NewPipeline(nullptr, 3, 3);
+    if (pipeline && !InsertStage(pipeline, StagePosition::Tail, NewIdentityCurveSetStage(nullptr, 3))) {
+        DestroyPipeline(pipeline);
+        pipeline = nullptr;
+    }
+    return pipeline;
+}
+
 }  // namespace
 
 QByteArray abstractorSheet()
@@ -120,12 +133,7 @@ QByteArray cmykProfile(const QString& description)
 
 QByteArray rgbLink(double version, const QString& description)
 {
-    ColorPipeline* pipeline = NewPipeline(nullptr, 3, 3);
-    if (pipeline && !InsertStage(pipeline, StagePosition::Tail, NewIdentityCurveSetStage(nullptr, 3))) {
-        DestroyPipeline(pipeline);
-        pipeline = nullptr;
-    }
-    return finish(linkOf(version, SpaceSig::Rgb, pipeline), description);
+    return finish(linkOf(version, SpaceSig::Rgb, identityRgbPipeline()), description);
 }
 
 QByteArray rgbToCmykLink(const QString& description)
@@ -159,6 +167,57 @@ QByteArray abstractProfile(double version, const QString& description, const QBy
                     StoreTag(profile.get(), TagSig::CharTarget, text);
     DestroyMultiLocalizedUnicode(text);
     return ok ? finish(profile.release(), description) : QByteArray();
+}
+
+QByteArray bytesOfBuilt(ProfileHandle* built)
+{
+    ProfilePtr profile(built);
+    return profile ? serialised(profile.get()) : QByteArray();
+}
+
+QByteArray plainRgbProfile(const QString& description, uint32_t entries)
+{
+    const XyYColor d65{0.3127, 0.3290, 1.0};
+    const Primaries wide{{0.70, 0.29, 1.0}, {0.17, 0.78, 1.0}, {0.13, 0.05, 1.0}};
+    // Three curves of their own: one shared curve would be stored once.
+    ToneCurve* curves[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        const double gamma = 1.8 + 0.1 * c;
+        if (entries == 0) {
+            curves[c] = BuildGammaCurve(nullptr, gamma);
+            continue;
+        }
+        std::vector<uint16_t> table(entries);
+        for (uint32_t i = 0; i < entries; ++i)
+            table[i] = uint16_t(std::lround(std::pow(double(i) / (entries - 1), gamma) * 65535.0));
+        curves[c] = BuildCurveFromTable16(nullptr, entries, table.data());
+    }
+    const ToneCurve* const built[3] = {curves[0], curves[1], curves[2]};
+    ProfileHandle* profile =
+        curves[0] && curves[1] && curves[2] ? BuildRgbProfile(&d65, &wide, built) : nullptr;
+    for (ToneCurve* curve : curves)
+        DestroyToneCurve(curve);
+    return finish(profile, description);
+}
+
+QByteArray labProfile(const QString& description)
+{
+    return finish(BuildLabV4Profile(nullptr), description);
+}
+
+QByteArray rgbLinkWithIntent(const QString& description, uint32_t headerIntent, bool inB1)
+{
+    ProfilePtr link(linkOf(4.4, SpaceSig::Rgb, identityRgbPipeline()));
+    if (!link)
+        return {};
+    SetProfileIntent(link.get(), headerIntent);
+    if (inB1) {
+        const void* table = LoadTag(link.get(), TagSig::AToB0);
+        if (!table || !StoreTag(link.get(), TagSig::AToB1, table) ||
+            !StoreTag(link.get(), TagSig::AToB0, nullptr))
+            return {};
+    }
+    return finish(link.release(), description);
 }
 
 QByteArray multiLanguageProfile()

@@ -11,7 +11,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 #include <vector>
+
+namespace cms {
+struct ProfileHandle;
+}
 
 namespace entrytest {
 
@@ -47,6 +53,20 @@ QByteArray multiLanguageProfile();
 inline const QString kGermanDescription = QStringLiteral("Mehrsprachiges RGB");
 inline const QString kEnglishDescription = QStringLiteral("Multilingual RGB");
 inline const QString kFrenchDescription = QStringLiteral("RGB multilingue");
+
+// Output profiles as the options dialog reads them. An RGB profile that is
+// neither standard space (D65 white, wide primaries, gammas 1.8, 1.9 and
+// 2.0), sampled into curves of that many 16-bit entries when entries is not
+// 0 (20000 make a profile above 100 KB; tables of 32768 entries or more are
+// written resampled); a Lab profile; an RGB-to-RGB link whose one table is
+// 'A2B0' or, when inB1, 'A2B1', with the header intent given.
+QByteArray plainRgbProfile(const QString& description, uint32_t entries = 0);
+QByteArray labProfile(const QString& description);
+QByteArray rgbLinkWithIntent(const QString& description, uint32_t headerIntent, bool inB1);
+
+// The bytes of a profile built elsewhere (closed here); empty when it is
+// null or cannot be serialised.
+QByteArray bytesOfBuilt(cms::ProfileHandle* profile);
 
 // The fixture set, each file once; built once per process.
 const std::vector<Fixture>& fixtures();

@@ -7,6 +7,7 @@
 #include "color/profiles.h"
 #include "color/standardspace.h"
 #include "convert/fileinfo.h"
+#include "formats/exr/convert.h"
 #include "formats/jpeg/convert.h"
 #include "formats/png/convert.h"
 #include "formats/tiff/convert.h"
@@ -156,7 +157,8 @@ TEST(ProbeTable, HoldsTheConvertersProbes)
     EXPECT_EQ(probeFor(FileFormat::Tiff), &probeTiff);
     EXPECT_EQ(probeFor(FileFormat::Png), &probePng);
     EXPECT_EQ(probeFor(FileFormat::Webp), &probeWebp);
-    for (FileFormat none : {FileFormat::Unreadable, FileFormat::Unhandled, FileFormat::OpenExr, FileFormat::Pdf,
+    EXPECT_EQ(probeFor(FileFormat::OpenExr), &probeOpenExr);
+    for (FileFormat none : {FileFormat::Unreadable, FileFormat::Unhandled, FileFormat::Pdf,
                             FileFormat::Cgats, FileFormat::Csv, FileFormat::Control, FileFormat(10), FileFormat(-7)})
         EXPECT_EQ(probeFor(none), nullptr) << int(none);
 
@@ -169,7 +171,7 @@ TEST(ProbeTable, HoldsTheConvertersProbes)
         ScopedProbe exr(FileFormat::OpenExr);
         EXPECT_EQ(probeFor(FileFormat::OpenExr), &standInProbe);
     }
-    EXPECT_EQ(probeFor(FileFormat::OpenExr), nullptr);
+    EXPECT_EQ(probeFor(FileFormat::OpenExr), &probeOpenExr);
 }
 
 // Type 0, a type without a probe, and a file its probe refuses give their

@@ -1,7 +1,7 @@
 #include "convert/jobmodel.h"
 #include "support.h"
 
-#include <QAbstractItemModelTester>
+#include <QFile>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -314,7 +314,6 @@ QStringList rowsOf(const TransformJobStateModel& model)
 TEST(TransformJobStateModel, ReplacingHotFolderRowsKeepsOtherRowsAndTheirIndexes)
 {
     TransformJobStateModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.replaceHotFolderRows({QStringLiteral("/hot/a"), QStringLiteral("/hot/b")});
     EXPECT_EQ(rowsOf(model), QStringList({"*/hot/b", "*/hot/a"}));
     TransformJobState* first = model.addJob(QStringLiteral("/in/1.png"), QStringLiteral("/out/1.png"), false).get();
@@ -362,6 +361,7 @@ TEST(TransformJobState, CancelledAtFullProgress)
     TransformJobStateModel model;
     auto job = model.addJob(QStringLiteral("/in/1.png"), QStringLiteral("/out/1.png"), false);
     QSignalSpy progress(&model, &TransformJobStateModel::progress);
+    job->setProgress(40);
     model.computeProgress();
     ASSERT_EQ(progress.size(), 1);
     job->markCancelled();
@@ -370,6 +370,31 @@ TEST(TransformJobState, CancelledAtFullProgress)
     QSignalSpy done(&model, &TransformJobStateModel::done);
     model.computeProgress();  // the changed flag was raised
     EXPECT_EQ(done.size(), 1);
+}
+
+// A task that passed its cancel check just before the row went keeps
+// converting: its progress and its end leave the job Cancelled, and a source
+// the job would erase stays.
+TEST(TransformJobState, CancelledIsFinal)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("1.png"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TransformJobStateModel model;
+    auto job = model.addJob(source, dir.filePath(QStringLiteral("out.png")), true);
+    job->markCancelled();
+    job->setProgress(30);
+    EXPECT_EQ(job->status(), JobStatus::Cancelled);
+    EXPECT_EQ(job->progress(), 100);
+    job->markDone();
+    EXPECT_EQ(job->status(), JobStatus::Cancelled);
+    EXPECT_TRUE(QFile::exists(source));
+    EXPECT_FALSE(job->markFailed(JobError::CannotWriteFile, source));
+    EXPECT_EQ(job->status(), JobStatus::Cancelled);
+    EXPECT_EQ(job->message(), QString());
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ using uitest::LauncherListener;
 
 TEST(LauncherEntry, NamesTheProgramsDesktopEntry)
 {
-    EXPECT_EQ(desktopFileId(), QStringLiteral("com.varnelo.palavex"));
-    EXPECT_EQ(launcherEntryUri(desktopFileId()), QStringLiteral("application://com.varnelo.palavex.desktop"));
+    EXPECT_EQ(desktopFileId(), QStringLiteral("com.varnelo.Palavex"));
+    EXPECT_EQ(launcherEntryUri(desktopFileId()), QStringLiteral("application://com.varnelo.Palavex.desktop"));
 }
 
 TEST(LauncherEntry, NeedsAConnectedBus)

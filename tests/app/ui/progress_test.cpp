@@ -110,7 +110,7 @@ TEST(Progress, TheSessionBusCarriesTheBatchToTheDock)
     ASSERT_EQ(listener.signalsSeen.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(listener.signalsSeen[i].uri, QStringLiteral("application://com.varnelo.palavex.desktop"));
+        EXPECT_EQ(listener.signalsSeen[i].uri, QStringLiteral("application://com.varnelo.Palavex.desktop"));
         EXPECT_EQ(listener.signalsSeen[i].properties, expected[i]);
     }
 }

@@ -91,6 +91,31 @@ apptest::FuzzSeeds listSeeds()
     add("empty_patch.csv", "SAMPLE_ID,XYZ_X,XYZ_Y,XYZ_Z\n,96.42,100,82.49\n");
     add("gray_no_sample_id.csv", "GRAY,Comment\n300,above white\n-5,below black\n");
     add("unclosed_quote.csv", "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,1,2,\"3\n");
+
+    // Hostile lists: counts that lie far beyond what the file holds or
+    // whose product passes 32 bits, numbers beyond every range, a line of
+    // thousands of cells, a header of a thousand columns.
+    add("hostile_sets_2_31.cgats",
+        cgatsText(rgb, {{"A1", "1", "2", "3"}}, "CGATS.17", 2147483647));
+    add("hostile_fields_times_sets_over_32_bits.cgats",
+        "CGATS.17\nNUMBER_OF_FIELDS 65536\nNUMBER_OF_SETS 65537\nBEGIN_DATA_FORMAT\n"
+        "SAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 1 2 3\nEND_DATA\n");
+    add("hostile_fields_fewer_than_declared.cgats",
+        "CGATS.17\nNUMBER_OF_FIELDS 9\nNUMBER_OF_SETS 1\nBEGIN_DATA_FORMAT\n"
+        "SAMPLE_ID RGB_R\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 1 2 3 4 5 6 7 8 9 10\nEND_DATA\n");
+    add("hostile_numbers_out_of_range.cgats",
+        cgatsText(columns({"SAMPLE_ID", "LAB_L", "LAB_A", "LAB_B"}),
+                  {{"A1", "1e308", "-1e308", "nan"}, {"A2", "inf", "1e-400", "0x7FFFFFFF"}}));
+    add("hostile_numbers_out_of_range.csv",
+        "SAMPLE_ID,CMYK_C,CMYK_M,CMYK_Y,CMYK_K\nA1,1e308,-1e308,nan,inf\nA2,1e-400,-0,99999999999999999999,x\n");
+    QByteArray wide = "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1";
+    for (int i = 0; i < 1200; ++i)
+        wide += ",1";
+    add("hostile_line_of_1200_cells.csv", wide + "\n");
+    QByteArray header = "SAMPLE_ID";
+    for (int i = 0; i < 1000; ++i)
+        header += ",C" + QByteArray::number(i % 10);
+    add("hostile_header_of_1000_columns.csv", header + "\nA1,1,2,3\n");
     return seeds;
 }
 

@@ -17,6 +17,9 @@
 
 #include "engine.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <QByteArray>
 #include <QString>
 
@@ -227,6 +230,100 @@ std::vector<std::pair<std::string, QByteArray>> pdfSeeds()
         wide.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(int64_t(1) << 31));
         b.addPage({{"/Im0", wide}});
         add("huge-width.pdf", b.write());
+    }
+
+    // Hostile documents: an image behind a chain of three filters, sizes
+    // whose product passes 32 bits, Flate data cut short, profiles damaged,
+    // of the wrong space or declaring a huge size, a cross-reference section
+    // that names itself as the previous one, and an object stream that
+    // extends itself.
+    const std::string raw(reinterpret_cast<const char*>(gradient(6, 4, 3).data()), 6 * 4 * 3);
+    auto imageStream = [](PdfBuilder& b, const std::string& data, const std::string& entries) {
+        return b.stream(data, "<< /Type /XObject /Subtype /Image /Width 6 /Height 4 "
+                              "/BitsPerComponent 8 " + entries + " >>");
+    };
+    {
+        PdfBuilder b;
+        const std::string hex = hexString(ascii85(deflated(raw)));
+        b.addPage({{"/Im0", imageStream(b, hex.substr(1),
+                                        "/ColorSpace /DeviceRGB /Filter [/ASCIIHexDecode "
+                                        "/ASCII85Decode /FlateDecode]")}});
+        add("hostile-filter-chain.pdf", b.write());
+    }
+    {
+        PdfBuilder b;
+        QPDFObjectHandle image = b.image(tiny());
+        image.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(65536));
+        image.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(65537));
+        b.addPage({{"/Im0", image}});
+        add("hostile-size-product-over-32-bits.pdf", b.write());
+    }
+    {
+        PdfBuilder b;
+        const std::string flate = deflated(raw);
+        b.addPage({{"/Im0", imageStream(b, flate.substr(0, flate.size() / 2),
+                                        "/ColorSpace /DeviceRGB /Filter /FlateDecode")}});
+        add("hostile-flate-cut.pdf", b.write());
+    }
+    {
+        auto serialised = [](cms::ProfileHandle* profile) {
+            std::string bytes;
+            uint32_t size = 0;
+            if (profile && cms::SerializeProfileToMemory(profile, nullptr, &size)) {
+                bytes.resize(size);
+                cms::SerializeProfileToMemory(profile, bytes.data(), &size);
+            }
+            cms::CloseProfileHandle(profile);
+            EXPECT_FALSE(bytes.empty());
+            return bytes;
+        };
+        const std::string srgb = serialised(cms::BuildSrgbProfile());
+        std::string huge = srgb.substr(0, 132);
+        huge.replace(0, 4, "\x7F\xFF\xFF\xFF");
+        const std::pair<const char*, std::string> profiles[] = {
+            {"hostile-icc-cut-in-half.pdf", srgb.substr(0, srgb.size() / 2)},
+            {"hostile-icc-declares-2-gib.pdf", huge},
+            {"hostile-icc-gray-as-rgb.pdf", serialised(createGrayProfile(2.2))},
+        };
+        for (const auto& [name, icc] : profiles) {
+            PdfBuilder b;
+            const std::string space =
+                "[/ICCBased " +
+                b.stream(deflated(icc), "<< /N 3 /Filter /FlateDecode >>").unparse() + "]";
+            b.addPage({{"/Im0", imageStream(b, raw, "/ColorSpace " + space)}});
+            add(name, b.write());
+        }
+    }
+    {
+        // An update whose /Prev is its own cross-reference section.
+        const std::string text = whole.toStdString();
+        const size_t root = text.rfind("/Root ");
+        const size_t rootEnd = text.find(" R", root);
+        const std::string start = std::to_string(text.size());
+        add("hostile-xref-prev-loop.pdf",
+            whole + QByteArray::fromStdString(
+                        "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 9 " +
+                        text.substr(root, rootEnd + 2 - root) + " /Prev " + start +
+                        " >>\nstartxref\n" + start + "\n%%EOF\n"));
+    }
+    {
+        PdfBuilder b;
+        b.addPage({{"/Im0", b.image(tiny())}});
+        QPDFWriter writer(b.pdf());
+        writer.setOutputMemory();
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setStaticID(true);
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        std::string text(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        const size_t stream = text.find("/Type /ObjStm");
+        const size_t header = text.rfind(" 0 obj", stream);
+        const size_t number = text.rfind('\n', header) + 1;
+        EXPECT_NE(stream, std::string::npos);
+        if (stream != std::string::npos)
+            text.insert(stream + 13,
+                        " /Extends " + text.substr(number, header - number) + " 0 R");
+        add("hostile-object-stream-extends-itself.pdf", QByteArray::fromStdString(text));
     }
     return seeds;
 }

@@ -136,6 +136,53 @@ std::vector<std::pair<std::string, QByteArray>> pngSeeds()
     add("declared_larger.png",
         toBytes(pngfiles::withDeclaredSize(toVector(whole), 1000, 1000)));
     add("signature_tail.png", QByteArray("\x89PNG\r\n\x1B\n") + whole.mid(8));
+
+    // Hostile files: sizes that lie or whose product passes 32 bits, a
+    // deflate stream cut inside a whole chunk, a chunk length beyond the
+    // file, profiles damaged, of the wrong space or declaring a huge size,
+    // and an Adam7 file that declares more than it holds.
+    add("hostile_size_product_over_32_bits.png",
+        toBytes(pngfiles::withDeclaredSize(toVector(whole), 65536, 65537)));
+    add("hostile_width_at_the_limit.png",
+        toBytes(pngfiles::withDeclaredSize(toVector(whole), 0x7FFFFFFFu, 1)));
+    add("hostile_adam7_declared_larger.png",
+        toBytes(pngfiles::withDeclaredSize(
+            toVector(makePng(recipeOf(PNG_COLOR_TYPE_RGB, 8, 24, 16, true))), 4000, 3000)));
+    {
+        const QByteArray data = whole.mid(idat + 8, idatLength);
+        add("hostile_deflate_cut_in_whole_chunk.png",
+            whole.left(idat) +
+                toBytes(pngfiles::makeChunk("IDAT", toVector(data.left(data.size() / 3)))) +
+                whole.mid(idat + 12 + idatLength));
+    }
+    {
+        // A text chunk whose length field claims two gigabytes.
+        QByteArray lying = toBytes(pngfiles::insertChunk(
+            toVector(whole), pngfiles::makeChunk("tEXt", toVector(QByteArray("Title\0x", 7))),
+            "IDAT"));
+        const qsizetype text = lying.indexOf("tEXt");
+        lying.replace(text - 4, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+        add("hostile_chunk_length_beyond_file.png", lying);
+    }
+    const std::vector<uint8_t> srgb = profileBytes(QStringLiteral("*srgb"));
+    const std::vector<uint8_t> halfProfile(srgb.begin(), srgb.begin() + srgb.size() / 2);
+    std::vector<uint8_t> hugeProfile(srgb.begin(), srgb.begin() + 132);
+    hugeProfile[0] = 0x7F;  // the header declares almost two gigabytes
+    hugeProfile[1] = hugeProfile[2] = hugeProfile[3] = 0xFF;
+    const struct {
+        const char* name;
+        int colorType;
+        const std::vector<uint8_t>& profile;
+    } profiles[] = {
+        {"hostile_iccp_cut_in_half.png", PNG_COLOR_TYPE_RGB, halfProfile},
+        {"hostile_iccp_declares_2_gib.png", PNG_COLOR_TYPE_RGB, hugeProfile},
+        {"hostile_iccp_rgb_in_gray.png", PNG_COLOR_TYPE_GRAY, srgb},
+    };
+    for (const auto& p : profiles)
+        add(p.name, toBytes(pngfiles::insertChunk(
+                        toVector(makePng(small(p.colorType, 8))),
+                        pngfiles::makeChunk("iCCP", pngfiles::iccpData("hostile", p.profile)),
+                        "IDAT")));
     return seeds;
 }
 

@@ -12,6 +12,7 @@
 #include "formats/tiff/fixtures.h"
 #include "support.h"
 
+#include "color/profiles.h"
 #include "engine.h"
 
 #include <QByteArray>
@@ -221,6 +222,66 @@ std::vector<std::pair<std::string, QByteArray>> tiffSeeds()
              rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION,
                                                           {COMPRESSION_THUNDERSCAN})})},
                      pixels));
+
+    // Hostile files: sizes and counts that lie or whose product passes 32
+    // bits, compressed strips cut short, a directory that links to itself,
+    // profiles damaged, of the wrong space or declaring a huge size, and a
+    // planar RGB file, which converts plane by plane into sRGB.
+    addBytes("hostile_size_product_over_32_bits.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawLongs(TIFFTAG_IMAGEWIDTH, {65536}),
+                                                rawLongs(TIFFTAG_IMAGELENGTH, {65537}),
+                                                rawLongs(TIFFTAG_ROWSPERSTRIP, {65537})})},
+                     pixels));
+    addBytes("hostile_strip_byte_count_4_gib.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawLongs(TIFFTAG_STRIPBYTECOUNTS, {0xFFFFFFF0u})})},
+                     pixels));
+    addBytes("hostile_offsets_count_lies.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawLongs(TIFFTAG_ROWSPERSTRIP, {1}),
+                                                rawLongs(TIFFTAG_STRIPOFFSETS, {8, 16}),
+                                                rawLongs(TIFFTAG_STRIPBYTECOUNTS,
+                                                         {8, 8, 8, 8, 8, 8})})},
+                     pixels));
+    addBytes("hostile_deflate_cut.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION,
+                                                          {COMPRESSION_ADOBE_DEFLATE})})},
+                     QByteArray("\x78\x9c\x63\x60\x18\x05\xa3\x60", 8) + pixels.left(24)));
+    addBytes("hostile_lzw_garbage.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_COMPRESSION, {COMPRESSION_LZW})})},
+                     QByteArray(32, '\xFF')));
+    addBytes("hostile_directory_links_to_itself.tif",
+             rawTiff({rawGrayEntries(8, 4)}, pixels, true));
+    addBytes("hostile_bits_per_sample_13.tif",
+             rawTiff({rawGrayEntriesWith(8, 4, {rawShorts(TIFFTAG_BITSPERSAMPLE, {13})})},
+                     pixels));
+
+    page = small();
+    page.planar = PLANARCONFIG_SEPARATE;
+    page.bits = 16;
+    add("hostile_planar_rgb16_to_srgb.tif", {page});
+    const QByteArray profile = srgbProfile();
+    QByteArray huge = profile.left(132);
+    huge.replace(0, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+    QByteArray grayProfile;
+    {
+        cms::ProfileHandle* gray = createGrayProfile(2.2);
+        uint32_t size = 0;
+        if (gray && cms::SerializeProfileToMemory(gray, nullptr, &size)) {
+            grayProfile.resize(qsizetype(size));
+            cms::SerializeProfileToMemory(gray, grayProfile.data(), &size);
+        }
+        cms::CloseProfileHandle(gray);
+        EXPECT_FALSE(grayProfile.isEmpty());
+    }
+    const std::pair<const char*, QByteArray> profiles[] = {
+        {"hostile_icc_cut_in_half.tif", profile.left(profile.size() / 2)},
+        {"hostile_icc_declares_2_gib.tif", huge},
+        {"hostile_icc_gray_in_rgb.tif", grayProfile},
+    };
+    for (const auto& [name, icc] : profiles) {
+        page = small();
+        page.icc = icc;
+        add(name, {page});
+    }
     return seeds;
 }
 

@@ -84,6 +84,44 @@ apptest::FuzzSeeds webpSeeds()
     add("cut_short.webp", cutShort(lossy, int(lossy.size() * 3 / 4)));
     add("lying_partition.webp", withLyingPartition(lossy));
     add("broken_second_frame.webp", animationWithBrokenFrame(smallAnimation(false), 1));
+
+    // Hostile files: a canvas whose pixel count passes 32 bits, a chunk
+    // size beyond the file, a lossless bitstream cut inside its data, a
+    // frame placed outside its canvas, profiles cut short or declaring a
+    // huge size.
+    auto le = [](uint32_t value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+        return out;
+    };
+    auto riff = [&le](const QByteArray& chunks) {
+        return QByteArray("RIFF") + le(uint32_t(chunks.size() + 4), 4) + "WEBP" + chunks;
+    };
+    const QByteArray vp8 = lossy.mid(12);
+    add("hostile_canvas_over_32_bits.webp",
+        riff(QByteArray("VP8X") + le(10, 4) + QByteArray(4, '\0') + le(0xFFFFFF, 3) +
+             le(0xFFFFFF, 3) + vp8));
+    QByteArray lyingChunk = lossy;
+    lyingChunk.replace(16, 4, le(0xFFFFFFF0u, 4));
+    add("hostile_chunk_size_beyond_file.webp", lyingChunk);
+    {
+        QByteArray cut = lossless.left(lossless.size() * 2 / 3);
+        cut.replace(16, 4, le(uint32_t(cut.size() - 20), 4));
+        add("hostile_lossless_cut.webp", withRiffSize(cut, uint32_t(cut.size() - 8)));
+    }
+    {
+        QByteArray outside = makeAnimation(smallAnimation(false));
+        const qsizetype frame = outside.indexOf("ANMF", outside.indexOf("ANMF") + 4);
+        EXPECT_GT(frame, 0);
+        if (frame > 0)
+            outside.replace(frame + 8, 6, le(0x7FFFFF, 3) + le(0x7FFFFF, 3));
+        add("hostile_frame_outside_canvas.webp", outside);
+    }
+    QByteArray huge = srgb.left(132);
+    huge.replace(0, 4, QByteArray("\x7F\xFF\xFF\xFF", 4));
+    add("hostile_icc_cut_in_half.webp", withChunks(lossless, {srgb.left(srgb.size() / 2), {}, {}}));
+    add("hostile_icc_declares_2_gib.webp", withChunks(lossless, {huge, {}, {}}));
     return seeds;
 }
 

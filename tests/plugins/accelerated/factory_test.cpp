@@ -237,16 +237,28 @@ TEST(AcceleratedFactory, PipelinesNoPathTakesGoToTheOptimiser)
 {
     AcceleratedContext fast;
     ScopedContext stock;
-    // An 8-bit CMYK device link: a grid, which only the grid paths take.
+    // A CMYK device link: a grid. In 16 bits no path takes CMYK input; in
+    // 8 bits the byte grid path does, with the optimiser's own grid.
     ProfilePtr link(BuildInkLimitingLink(SpaceSig::Cmyk, 250));
     ASSERT_TRUE(link);
-    TransformPtr t(NewTwoProfileTransformInContext(fast, link.get(), Cmyk8, nullptr, Cmyk8, 0, 0));
-    TransformPtr reference(
-        NewTwoProfileTransformInContext(stock, link.get(), Cmyk8, nullptr, Cmyk8, 0, 0));
-    ASSERT_TRUE(t && reference);
-    EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
-    const std::vector<uint8_t> input = RandomBytes(4 * 3000);
-    EXPECT_EQ(Apply(t.get(), input, 3000, 4), Apply(reference.get(), input, 3000, 4));
+    for (uint32_t format : {Cmyk16, Cmyk8}) {
+        SCOPED_TRACE(format);
+        TransformPtr t(
+            NewTwoProfileTransformInContext(fast, link.get(), format, nullptr, format, 0, 0));
+        TransformPtr reference(
+            NewTwoProfileTransformInContext(stock, link.get(), format, nullptr, format, 0, 0));
+        ASSERT_TRUE(t && reference);
+        if (format == Cmyk8)
+            EXPECT_EQ(t->Worker, ByteGridWorker());
+        else
+            EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+        const size_t bytes = 3000 * PixelBytes(format);
+        const std::vector<uint8_t> input = RandomBytes(bytes);
+        // One 8-bit step: the SSE2 kernel interpolates in 15 bits.
+        EXPECT_LE(MaxDifference(Apply(t.get(), input, 3000, PixelBytes(format)),
+                                Apply(reference.get(), input, 3000, PixelBytes(format))),
+                  format == Cmyk8 ? 1.0 : 0.0);
+    }
 
     // A gray matrix that scales: declined, made from the same pipeline.
     std::vector<uint8_t> gray(256);

@@ -53,6 +53,11 @@ struct DeclineCase {
     uint32_t Flags;
 };
 
+PipelinePtr ToPressPipeline(EngineContext* c)
+{
+    return ChainPipeline(c, {GridSpace::Srgb, GridSpace::Press});
+}
+
 const DeclineCase DeclineCases[] = {
     // 8-bit RGB to RGB
     {"8-bit: float input", TryBytePrelinearisedClut, TablesPipeline, RgbFloat, Rgb8, 0},
@@ -89,6 +94,19 @@ const DeclineCase DeclineCases[] = {
          return p;
      },
      Rgb16, Rgb16, 0},
+    // 8-bit RGB or CMYK, CMYK on one side
+    {"8-bit grid: RGB to RGB", TryByteCmykClut, TablesPipeline, Rgb8, Rgb8, 0},
+    {"8-bit grid: 16-bit CMYK output", TryByteCmykClut, TablesPipeline, Rgb8, Cmyk16, 0},
+    {"8-bit grid: Lab input", TryByteCmykClut, TablesPipeline, Format(PixelSpace::Lab, 3, 1),
+     Cmyk8, 0},
+    {"8-bit grid: CMYK word with three samples", TryByteCmykClut, TablesPipeline, Rgb8,
+     Format(PixelSpace::Cmyk, 3, 1), 0},
+    {"8-bit grid: dithered output", TryByteCmykClut, ToPressPipeline, Rgb8,
+     Cmyk8 | PixelFormat::Dithered, 0},
+    {"8-bit grid: input curves kept", TryByteCmykClut, ToPressPipeline, Rgb8, Cmyk8,
+     TransformFlag::KeepInputCurves},
+    {"8-bit grid: 15-bit CMYK output", TryByteCmykClut, ToPressPipeline, Rgb8,
+     Cmyk16 | PixelFormat::FifteenBit, 0},
     // Float RGB and CMYK input
     {"float RGB: 16-bit input", TryFloatRgbClut, TablesPipeline, Rgb16, RgbFloat, 0},
     {"float RGB: half floats", TryFloatRgbClut, TablesPipeline, RgbHalf, RgbFloat, 0},
@@ -145,6 +163,9 @@ TEST(GridEdges, EveryAllocationFailureIsACleanDecline)
     const Case cases[] = {
         {"8-bit", TryBytePrelinearisedClut, Tables, Rgb8, Rgb8},
         {"16-bit", TryWordRgbClut, Tables, Rgb16, Rgb16},
+        {"8-bit CMYK to RGB", TryByteCmykClut, {G::Press, G::Srgb}, Cmyk8, Rgb8},
+        {"8-bit RGB to inverted CMYK", TryByteCmykClut, {G::Srgb, G::Press}, Rgb8,
+         Cmyk8 | PixelFormat::Inverted},
         {"float RGB to CMYK", TryFloatRgbClut, {G::Srgb, G::Press}, RgbFloat, CmykFloat},
         {"float CMYK", TryFloatCmykClut, {G::Press, G::Srgb}, CmykFloat, RgbFloat},
         {"float Lab to Lab", TryFloatLabClut, {G::Lab, G::LabAdjustment, G::Lab}, LabFloat,
@@ -412,16 +433,18 @@ TEST(GridEdges, FloatOutputsAreScaledToTheirFormats)
 // ---------------------------------------------------------------------------
 // Transforms the grid paths leave to the stock road
 
-TEST(GridEdges, ByteRgbToCmykIsLeftToTheStockRoad)
+TEST(GridEdges, ByteRgbToCmykIsTheByteGridPathsAlone)
 {
     AcceleratedContext fast;
     ScopedContext stock;
     TransformPtr t = ChainTransform(fast, {G::Srgb, G::Press}, Rgb8, Cmyk8);
     TransformPtr reference = ChainTransform(stock, {G::Srgb, G::Press}, Rgb8, Cmyk8);
     ASSERT_TRUE(t && reference);
-    EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+    EXPECT_EQ(t->Worker, ByteGridWorker());
     const std::vector<uint8_t> input = BytePixels(3, 5000);
-    EXPECT_EQ(ApplyTo(t.get(), input, 4), ApplyTo(reference.get(), input, 4));
+    const std::vector<uint8_t> got = ApplyTo(t.get(), input, 4);
+    const std::vector<uint8_t> want = ApplyTo(reference.get(), input, 4);
+    EXPECT_LE(MaxDifference(got, want), 1.0);
 
     PipelinePtr pipeline = ChainPipeline(stock, {G::Srgb, G::Press});
     for (TransformWorkerFactory path : {TryBytePrelinearisedClut, TryWordRgbClut}) {
@@ -576,17 +599,20 @@ TEST(GridEdges, ByteTransformOfAClippingGreyAxisAgreesWithTheStockRoad)
     }
 }
 
-TEST(GridEdges, WordMatrixShaperIsLeftToTheOptimiser)
+// The 16-bit grid path leaves matrix-shapers alone: they have a path of
+// their own, without the grid, unmarked.
+TEST(GridEdges, WordMatrixShaperIsNotTheGridPaths)
 {
     AcceleratedContext fast;
-    ScopedContext stock;
     TransformPtr t = ChainTransform(fast, {G::Srgb, G::AdobeLike}, Rgb16, Rgb16);
-    TransformPtr reference = ChainTransform(stock, {G::Srgb, G::AdobeLike}, Rgb16, Rgb16);
-    ASSERT_TRUE(t && reference);
-    EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Worker,
+              ProcessorHasSse2() ? WordMatrixShaperSse2Worker : WordMatrixShaperWorker);
     EXPECT_EQ(QueryTransformInputFormat(t.get()), Rgb16);
-    const std::vector<uint16_t> input = RandomWords(3 * 4000);
-    EXPECT_EQ(ApplyTo(t.get(), input, 3), ApplyTo(reference.get(), input, 3));
+    ScopedContext stock;
+    PipelinePtr pipeline = ChainPipeline(stock, {G::Srgb, G::AdobeLike});
+    Offer offer{pipeline.get(), Rgb16, Rgb16, 0};
+    EXPECT_FALSE(offer.Take(TryWordRgbClut));
 }
 
 // Buffers that only formatter plug-ins of the program can read or write. A

@@ -18,6 +18,8 @@ constexpr uint32_t Bgra8 = Rgba8 | PixelFormat::Reverse | PixelFormat::ExtraFirs
 constexpr uint32_t RgbPlanar8 = Rgb8 | PixelFormat::Planar;
 constexpr uint32_t RgbaFloat = RgbFloat | PixelFormat::Extra(1);
 constexpr uint32_t BgrFloat = RgbFloat | PixelFormat::Reverse;
+constexpr uint32_t InvertedCmyk8 = Cmyk8 | PixelFormat::Inverted;
+constexpr uint32_t CmykPlanar8 = Cmyk8 | PixelFormat::Planar;
 
 const std::vector<G> Tables = {G::Srgb, G::LabAdjustment, G::AdobeLike};
 
@@ -177,12 +179,32 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
     // 8-bit: the optimiser builds the same prelinearised grid for the chain;
     // one 8-bit step. 16-bit: the optimiser resamples the same grid and
     // interpolates it in the same fixed point: nothing may differ.
+    const TransformWorker ByteGrid = ByteGridWorker();
     const AgreementCase integerCases[] = {
         {"8-bit RGB through tables", Tables, Rgb8, Rgb8, 0, BytePrelinearisedClutWorker, 1},
         {"8-bit RGBA, alpha copied", Tables, Rgba8, Rgba8, Copy, BytePrelinearisedClutWorker, 1},
         {"8-bit BGRA to RGBA, alpha copied", Tables, Bgra8, Rgba8, Copy,
          BytePrelinearisedClutWorker, 1},
         {"8-bit planar", Tables, RgbPlanar8, RgbPlanar8, 0, BytePrelinearisedClutWorker, 1},
+        // 8-bit RGB or CMYK in, RGB or CMYK out: the optimiser's own plain
+        // grid, interpolated in its fixed point (the SSE2 kernel in 15 bits:
+        // one step), stored inverted or not.
+        {"8-bit RGB to CMYK", {G::Srgb, G::Press}, Rgb8, Cmyk8, 0, ByteGrid, 1},
+        {"8-bit RGB to inverted CMYK", {G::Srgb, G::Press}, Rgb8, InvertedCmyk8, 0,
+         ByteGrid, 1},
+        {"8-bit CMYK to RGB", {G::Press, G::Srgb}, Cmyk8, Rgb8, 0, ByteGrid, 1},
+        {"8-bit inverted CMYK to BGRA, alpha left", {G::Press, G::AdobeLike}, InvertedCmyk8,
+         Bgra8, 0, ByteGrid, 1},
+        {"8-bit planar CMYK to CMYK", {G::Press, G::Press}, CmykPlanar8, CmykPlanar8, 0,
+         ByteGrid, 1},
+        {"8-bit inverted CMYK to inverted CMYK", {G::Press, G::Press}, InvertedCmyk8,
+         InvertedCmyk8, 0, ByteGrid, 1},
+        {"8-bit RGBA to KCMY, alpha dropped", {G::Srgb, G::LabAdjustment, G::Press}, Rgba8,
+         Cmyk8 | PixelFormat::ExtraFirst, 0, ByteGrid, 1},
+        {"8-bit RGB from a printer clipping to white, to CMYK", {G::ClippingPrinter, G::Press},
+         Rgb8, Cmyk8, 0, ByteGrid, 1},
+        {"8-bit inverted RGB to RGB", Tables, Rgb8 | PixelFormat::Inverted, Rgb8, 0, StockRoad,
+         0},
         {"16-bit RGB through tables", Tables, Rgb16, Rgb16, 0, WordRgbClutWorker, 0},
         {"16-bit RGBA, alpha copied", Tables, Rgba16, Rgba16, Copy, WordRgbClutWorker, 0},
         {"16-bit RGB to Lab", {G::Srgb, G::LabAdjustment, G::Lab}, Rgb16, Lab16, 0,
@@ -326,6 +348,100 @@ TEST(GridPaths, WordWorkerGivesTheGridsOwnKernelValues)
             EvaluatePipeline16(&input[3 * i], want, t->Pipeline);
             for (size_t o = 0; o < outputs; ++o) ASSERT_EQ(output[i * outputs + o], want[o]) << i;
         }
+    }
+}
+
+TEST(GridPaths, ByteGridWorkerGivesTheGridsOwnKernelValues)
+{
+    NoSse2Scope portable;
+    AcceleratedContext fast;
+    struct Case {
+        const char* Name;
+        std::vector<G> Chain;
+        uint32_t Input, Output;
+    };
+    const Case cases[] = {
+        {"RGB to CMYK", {G::Srgb, G::Press}, Rgb8, Cmyk8},
+        {"CMYK to RGB", {G::Press, G::Srgb}, Cmyk8, Rgb8},
+        {"inverted CMYK to inverted CMYK", {G::Press, G::Press}, InvertedCmyk8, InvertedCmyk8},
+        {"inverted CMYK to Lab", {G::Press, G::Lab}, InvertedCmyk8, Format(PixelSpace::Lab, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TransformPtr t = ChainTransform(fast, c.Chain, c.Input, c.Output);
+        if (FormatColorSpace(c.Output) == PixelSpace::Lab) {
+            // Lab out is no byte grid path's: the stock road keeps it.
+            ASSERT_TRUE(t);
+            EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Worker, ByteCmykClutWorker);
+        const size_t inputs = FormatChannels(c.Input), outputs = FormatChannels(c.Output);
+        const size_t pixels = 40000;
+        const std::vector<uint8_t> input = RandomBytes(pixels * inputs, 5);
+        const std::vector<uint8_t> output = ApplyTo(t.get(), input, pixels, outputs);
+        const bool invertIn = c.Input & PixelFormat::Inverted;
+        const bool invertOut = c.Output & PixelFormat::Inverted;
+        for (size_t i = 0; i < pixels; ++i) {
+            uint16_t in[4], want[MaxRunChannels];
+            for (size_t k = 0; k < inputs; ++k) {
+                const uint8_t b = input[i * inputs + k];
+                in[k] = ByteToWord(invertIn ? 255 - b : b);
+            }
+            EvaluatePipeline16(in, want, t->Pipeline);
+            for (size_t o = 0; o < outputs; ++o) {
+                const uint8_t b = WordToByte(want[o]);
+                ASSERT_EQ(output[i * outputs + o], invertOut ? 255 - b : b) << i;
+            }
+        }
+    }
+}
+
+// The SSE2 kernel of the byte grid path interpolates a 15-bit copy of the
+// grid with 14-bit fractions: never more than one step from the portable
+// kernel, on every layout it serves.
+TEST(GridPaths, ByteGridSse2KernelIsWithinOneStepOfThePortableOne)
+{
+    if (!ProcessorHasSse2()) GTEST_SKIP() << "no SSE2";
+    AcceleratedContext fast;
+    struct Case {
+        const char* Name;
+        std::vector<G> Chain;
+        uint32_t Input, Output;
+    };
+    const Case cases[] = {
+        {"RGB to CMYK", {G::Srgb, G::Press}, Rgb8, Cmyk8},
+        {"CMYK to RGB", {G::Press, G::Srgb}, Cmyk8, Rgb8},
+        {"CMYK to CMYK", {G::Press, G::Press}, Cmyk8, Cmyk8},
+        {"inverted CMYK to inverted CMYK", {G::Press, G::Press}, InvertedCmyk8, InvertedCmyk8},
+        {"RGBA to inverted CMYK, alpha dropped", {G::Srgb, G::Press}, Rgba8, InvertedCmyk8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TransformPtr simd = ChainTransform(fast, c.Chain, c.Input, c.Output);
+        TransformPtr portable;
+        {
+            NoSse2Scope scope;
+            portable = ChainTransform(fast, c.Chain, c.Input, c.Output);
+        }
+        ASSERT_TRUE(simd && portable);
+        ASSERT_EQ(simd->Worker, ByteCmykClutSse2Worker);
+        ASSERT_EQ(portable->Worker, ByteCmykClutWorker);
+        const size_t pixels = 60000;
+        std::vector<uint8_t> input = RandomBytes(pixels * PixelBytes(c.Input), 3);
+        // The ends of every axis, where the last node has no upper one.
+        for (size_t i = 0; i < 16; ++i)
+            for (size_t k = 0; k < PixelBytes(c.Input); ++k)
+                input[i * PixelBytes(c.Input) + k] = (i >> (k % 4)) & 1 ? 255 : 0;
+        const std::vector<uint8_t> a = Convert(simd.get(), input, pixels, c.Output);
+        const std::vector<uint8_t> b = Convert(portable.get(), input, pixels, c.Output);
+        EXPECT_LE(MaxDifference(a, b), 1.0);
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        // Off by a step only where the exact value lies next to a rounding
+        // edge: a few in a hundred at most.
+        EXPECT_LT(differing, a.size() / 20);
     }
 }
 

@@ -148,7 +148,7 @@ std::vector<float> UnitFloats(size_t channels, size_t pixels)
 
 const PathCase FloatPathCases[] = {
     {"sRGB to AdobeLike", Space::Srgb, Space::AdobeLike, RgbFloat, RgbFloat, 0,
-     FloatMatrixShaperWorker, FloatMatrixShaperWorker},
+     FloatMatrixShaperSse2Worker, FloatMatrixShaperWorker},
     {"sRGB to sRGB", Space::Srgb, Space::Srgb, RgbFloat, RgbFloat, 0, FloatCopy3Worker,
      FloatCopy3Worker},
     {"sRGB to sRGB primaries with gamma 2.2", Space::Srgb, Space::SrgbGamma22, RgbFloat,
@@ -163,20 +163,102 @@ TEST(AcceleratedPaths, FloatTransformsAgreeWithTheStockRoadWithin1e3)
 {
     ScopedContext stock;
     AcceleratedContext fast;
-    for (const PathCase& c : FloatPathCases) {
-        SCOPED_TRACE(c.Name);
-        TransformPtr t = MakeTransform(fast, c.From, c.Input, c.To, c.Output);
-        TransformPtr reference = MakeTransform(stock, c.From, c.Input, c.To, c.Output);
-        ASSERT_TRUE(t && reference);
-        EXPECT_EQ(t->Worker, c.WithSse2);
-        const size_t channels = FormatChannels(c.Input);
-        const size_t pixels = 3000;
-        const std::vector<float> input = UnitFloats(channels, pixels);
-        const std::vector<float> got = Apply(t.get(), input, pixels, channels);
-        EXPECT_LE(MaxDifference(got, Apply(reference.get(), input, pixels, channels)), 1e-3);
-        if (c.WithSse2 == FloatCopy3Worker || c.WithSse2 == FloatCopy1Worker) {
-            EXPECT_EQ(got, input);
+    for (const bool sse2 : {true, false}) {
+        std::optional<NoSse2Scope> without;
+        if (!sse2) without.emplace();
+        if (sse2 && !ProcessorHasSse2()) continue;
+        for (const PathCase& c : FloatPathCases) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(sse2 ? "SSE2" : "portable");
+            TransformPtr t = MakeTransform(fast, c.From, c.Input, c.To, c.Output);
+            TransformPtr reference = MakeTransform(stock, c.From, c.Input, c.To, c.Output);
+            ASSERT_TRUE(t && reference);
+            EXPECT_EQ(t->Worker, sse2 ? c.WithSse2 : c.WithoutSse2);
+            const size_t channels = FormatChannels(c.Input);
+            const size_t pixels = 3000;
+            const std::vector<float> input = UnitFloats(channels, pixels);
+            const std::vector<float> got = Apply(t.get(), input, pixels, channels);
+            EXPECT_LE(MaxDifference(got, Apply(reference.get(), input, pixels, channels)),
+                      1e-3);
+            if (c.WithSse2 == FloatCopy3Worker || c.WithSse2 == FloatCopy1Worker) {
+                EXPECT_EQ(got, input);
+            }
         }
+    }
+}
+
+// The SSE2 float matrix-shaper's tables of 4096 steps, the output ones over
+// the square root, follow even the darkest values that the 1/32768 tables
+// of the portable worker cannot: within 1e-4 of the exact road from 0 up.
+TEST(AcceleratedPaths, FloatMatrixShaperSse2HoldsTheDarks)
+{
+    if (!ProcessorHasSse2()) GTEST_SKIP() << "no SSE2";
+    ScopedContext stock;
+    AcceleratedContext fast;
+    TransformPtr t = MakeTransform(fast, Space::Srgb, RgbFloat, Space::AdobeLike, RgbFloat);
+    TransformPtr reference = MakeTransform(stock, Space::Srgb, RgbFloat, Space::AdobeLike,
+                                           RgbFloat);
+    ASSERT_TRUE(t && reference);
+    ASSERT_EQ(t->Worker, FloatMatrixShaperSse2Worker);
+    std::vector<float> input;
+    for (int i = 0; i < 3000; ++i) {
+        const float v = float(i) / 3000.0f * 0.02f;
+        input.insert(input.end(), {v, v * 0.5f, v * 0.25f});
+    }
+    EXPECT_LE(MaxDifference(Apply(t.get(), input, 3000, 3), Apply(reference.get(), input, 3000, 3)),
+              1e-4);
+}
+
+// The SSE2 kernels over ShaperTables do the portable kernels' operations in
+// the same order: the same results to the bit, NaN and the values outside
+// 0..1 included (the float rule: NaN reads the first entry, the others pass).
+TEST(AcceleratedPaths, MatrixShaperSse2KernelsGiveThePortableResults)
+{
+    if (!ProcessorHasSse2()) GTEST_SKIP() << "no SSE2";
+    AcceleratedContext fast;
+    // Groups of four pixels and three left over.
+    const size_t pixels = 5003;
+    const auto run = [](void* in, void* out, size_t sample) {
+        PixelRun r{};
+        for (uint32_t c = 0; c < 3; ++c) {
+            r.In[c] = static_cast<const uint8_t*>(in) + c * sample;
+            r.Out[c] = static_cast<uint8_t*>(out) + c * sample;
+        }
+        r.InStep = r.OutStep = 3 * sample;
+        r.Count = pixels;
+        return r;
+    };
+    {
+        TransformPtr t = MakeTransform(fast, Space::AdobeLike, RgbFloat, Space::Srgb, RgbFloat);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Worker, FloatMatrixShaperSse2Worker);
+        const auto* data = static_cast<const ShaperTables*>(QueryTransformPluginData(t.get()));
+        std::vector<float> input(pixels * 3);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> wide(-0.2f, 1.2f);
+        for (float& v : input) v = wide(random);
+        const float specials[] = {std::nanf(""), 0.0f, 1.0f, 1e-10f, -0.0f,
+                                  std::nextafter(1.0f, 0.0f), 1e-9f, 2.0f};
+        for (size_t i = 0; i < std::size(specials); ++i) input[5 * i] = specials[i];
+        std::vector<float> a(input.size()), b(input.size());
+        FloatMatrixShaperSse2Run(data, run(input.data(), a.data(), 4));
+        FloatShaperTablesRun(data, run(input.data(), b.data(), 4));
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    }
+    {
+        TransformPtr t = MakeTransform(fast, Space::AdobeLike, Rgb16, Space::Srgb, Rgb16);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Worker, WordMatrixShaperSse2Worker);
+        const auto* data = static_cast<const ShaperTables*>(QueryTransformPluginData(t.get()));
+        std::vector<uint16_t> input(pixels * 3);
+        std::mt19937 random(4);
+        for (uint16_t& v : input) v = uint16_t(random());
+        input[0] = input[1] = input[2] = 0xFFFF;
+        input[3] = input[4] = input[5] = 0;
+        std::vector<uint16_t> a(input.size()), b(input.size());
+        WordMatrixShaperSse2Run(data, run(input.data(), a.data(), 2));
+        WordMatrixShaperRun(data, run(input.data(), b.data(), 2));
+        EXPECT_EQ(a, b);
     }
 }
 
@@ -272,6 +354,72 @@ TEST(AcceleratedPaths, FifteenBitFullScaleGoesThroughTheLastShaperEntries)
         EXPECT_EQ(output[c], data->OutputShaper[c][0x8000]);
         EXPECT_EQ(output[c], 0x8000);
         EXPECT_EQ(output[3 + c], output[c]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// 16-bit
+
+// Against the exact road (every stage in float, rounded once): the curves
+// through tables of 4096 steps hold within a few units, the output curves
+// too near black, where a gamma below one rises steepest.
+TEST(AcceleratedPaths, WordMatrixShaperAgreesWithTheExactRoadWithinAFewUnits)
+{
+    constexpr uint32_t Rgba16 = Rgb16 | PixelFormat::Extra(1);
+    constexpr uint32_t Bgr16 = Rgb16 | PixelFormat::Reverse;
+    struct Case {
+        const char* Name;
+        Space From, To;
+        uint32_t Input, Output, Flags;
+    };
+    const Case cases[] = {
+        {"sRGB to AdobeLike", Space::Srgb, Space::AdobeLike, Rgb16, Rgb16, 0},
+        {"AdobeLike to sRGB, clipping", Space::AdobeLike, Space::Srgb, Rgb16, Rgb16, 0},
+        {"sRGB to sRGB gamma 2.2, matrix part nothing", Space::Srgb, Space::SrgbGamma22, Rgb16,
+         Rgb16, 0},
+        {"RGBA to BGR", Space::Srgb, Space::AdobeLike, Rgba16, Bgr16, 0},
+        {"RGBA with alpha", Space::Srgb, Space::AdobeLike, Rgba16, Rgba16, Copy},
+    };
+    AcceleratedContext fast;
+    ScopedContext stock;
+    for (const bool sse2 : {true, false})
+    for (const Case& c : cases) {
+        if (sse2 && !ProcessorHasSse2()) continue;
+        std::optional<NoSse2Scope> without;
+        if (!sse2) without.emplace();
+        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(sse2 ? "SSE2" : "portable");
+        TransformPtr t = MakeTransform(fast, c.From, c.Input, c.To, c.Output, c.Flags);
+        TransformPtr exact = MakeTransform(stock, c.From, c.Input, c.To, c.Output,
+                                           c.Flags | TransformFlag::NoOptimization);
+        TransformPtr optimised = MakeTransform(stock, c.From, c.Input, c.To, c.Output, c.Flags);
+        ASSERT_TRUE(t && exact && optimised);
+        EXPECT_EQ(t->Worker, sse2 ? WordMatrixShaperSse2Worker : WordMatrixShaperWorker);
+        const size_t in = FormatChannels(c.Input) + FormatExtra(c.Input);
+        const size_t out = FormatChannels(c.Output) + FormatExtra(c.Output);
+        const size_t pixels = 20000;
+        std::vector<uint16_t> input(pixels * in);
+        std::mt19937 random(17);
+        for (uint16_t& v : input) v = uint16_t(random());
+        // Every level of a dark ramp on one pixel each (all channels the
+        // same), then the corners.
+        for (size_t i = 0; i < 4096; ++i)
+            for (size_t k = 0; k < in; ++k) input[i * in + k] = uint16_t(i);
+        for (size_t i = 0; i < 8; ++i)
+            for (size_t k = 0; k < 3; ++k) input[(4096 + i) * in + k] = (i >> k) & 1 ? 0xFFFF : 0;
+        const std::vector<uint16_t> got = Apply(t.get(), input, pixels, out);
+        const std::vector<uint16_t> want = Apply(exact.get(), input, pixels, out);
+        EXPECT_LE(MaxDifference(got, want), 3.0);
+        // The engine's own optimised 16-bit road, a resampled grid, strays
+        // much further: the yardstick that this path is the better road.
+        EXPECT_GT(MaxDifference(Apply(optimised.get(), input, pixels, out), want), 3.0);
+        if (c.Flags & Copy) {
+            for (size_t i = 0; i < pixels; ++i) ASSERT_EQ(got[i * 4 + 3], input[i * 4 + 3]);
+        }
+        for (size_t i = 4096; i < 4096 + 8; ++i) {
+            for (size_t k = 0; k < 3; ++k)
+                ASSERT_LE(std::abs(int(got[i * out + k]) - int(want[i * out + k])), 1) << i;
+        }
     }
 }
 

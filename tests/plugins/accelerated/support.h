@@ -25,6 +25,12 @@ struct NoSse2Scope {
     NoSse2Scope& operator=(const NoSse2Scope&) = delete;
 };
 
+// The worker the 8-bit RGB and CMYK grid path installs on this processor.
+inline TransformWorker ByteGridWorker()
+{
+    return ProcessorHasSse2() ? ByteCmykClutSse2Worker : ByteCmykClutWorker;
+}
+
 // The profiles of the tests, built by the engine.
 enum class Space { Srgb, AdobeLike, SrgbGamma22, Gray22, Gray18 };
 

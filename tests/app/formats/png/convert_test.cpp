@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -787,6 +788,39 @@ TEST_F(PngConvert, FailedWriteFailsTheJobAndLeavesNoOutput)
         EXPECT_EQ(outputFile(QStringLiteral("noise")), older);
         expectOutputFolder({QStringLiteral("noise.png")});
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A text chunk whose length field claims almost two gigabytes, in a file of
+// a few hundred bytes: libpng took and cleared a buffer of that size before
+// its read failed at the file's end (seconds, and gigabytes of memory). The
+// file is refused as corrupted before libpng reads a chunk.
+TEST_F(PngConvert, ChunkLongerThanTheFileTakesNoMemory)
+{
+    if (convertAsChild())
+        return;
+    std::vector<uint8_t> file = pngfiles::insertChunk(
+        toVector(makePng(recipeOf(PNG_COLOR_TYPE_RGB, 8, 8, 8))),
+        pngfiles::makeChunk("tEXt", toVector(QByteArray("Title\0x", 7))), "IDAT");
+    const QByteArray text = toBytes(file);
+    const qsizetype length = text.indexOf("tEXt") - 4;
+    const QString name = QStringLiteral("lying chunk");
+    writeFile(sourcePath(name),
+              text.left(length) + QByteArray("\x7F\xFF\xFF\xF0", 4) + text.mid(length + 4));
+    const ChildRun child = convertInChild(name);
+    ASSERT_TRUE(child.finished) << child.errors.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString() << child.errors.toStdString();
+    const QString expected = QStringLiteral("status %1 message [File is corrupted]")
+                                 .arg(int(JobStatus::Failed));
+    EXPECT_TRUE(QString::fromUtf8(child.output).contains(expected)) << child.output.toStdString();
+    const QRegularExpression peakGrowth(QStringLiteral("peak growth (\\d+) kB"));
+    const QRegularExpressionMatch growth = peakGrowth.match(QString::fromUtf8(child.output));
+    ASSERT_TRUE(growth.hasMatch()) << child.output.toStdString();
+    EXPECT_LT(growth.captured(1).toLongLong(), 256 * 1024);
+    EXPECT_FALSE(QFileInfo::exists(outputPath(name)));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 // accepts it under the masks 1, 2, 3, 8 and -1. A hostile profile is
 // refused or listed with what could be read: the texts come out trimmed and
 // bounded, the flags agree with the header, and the answers agree with the
-// table of kinds.
+// table of kinds. The options dialog's reading of it as an output profile
+// (class, colour space, connection space, header intent, the three 'A2Bx'
+// tables, size, standard space) runs too and agrees with the header.
 #include "fuzz_support.h"
 
 #include "app/conversion.h"
+#include "color/outputfacts.h"
 #include "color/profileentry.h"
 
 #include <QString>
@@ -85,6 +88,20 @@ Outcome ProfileEntryBody(const uint8_t* data, size_t size)
             }
         }
     }
+
+    const OutputProfileFacts facts = outputProfileFacts(profile, qint64(size));
+    FUZZ_CHECK(facts.readable && facts.byteSize == qint64(size), "an open profile read as unreadable");
+    FUZZ_CHECK(facts.deviceClass == deviceClass && facts.isDeviceLink() == entry.deviceLink,
+               "output facts' class against the header");
+    FUZZ_CHECK(facts.colorSpace == GetProfileColorSpace(profile) && facts.pcs == GetProfilePcs(profile) &&
+                   facts.headerIntent == GetProfileIntent(profile),
+               "output facts against the header");
+    FUZZ_CHECK(facts.hasAToB0 == HasTag(profile, TagSig::AToB0) &&
+                   facts.hasAToB1 == HasTag(profile, TagSig::AToB1) &&
+                   facts.hasAToB2 == HasTag(profile, TagSig::AToB2),
+               "output facts' tables against the directory");
+    FUZZ_CHECK(facts.standard == StandardSpace::Other || facts.colorSpace == SpaceSig::Rgb,
+               "a standard space of colour space %08x", unsigned(facts.colorSpace));
 
     CloseProfileHandle(profile);
     return Outcome::Accepted;

@@ -1,0 +1,8 @@
+#include "ui/options/prefstab.h"
+
+#include "ui/widgets.h"
+
+bool PrefsTab::perFormatUnhandled()
+{
+    return !(alwaysCopy && alwaysCopy->isChecked());
+}

@@ -1,0 +1,35 @@
+# The licence pages the about page links, made at configure time from the
+# Debian copyright files of the libraries the program is built on: each
+# becomes <folder>/licenses/<name>.htm, the text escaped and kept as it is.
+#
+#   palavex_licence_pages(<folder> <out-var> <name> <copyright-glob> [...])
+function(palavex_licence_pages folder outVar)
+  set(pages)
+  set(args ${ARGN})
+  list(LENGTH args count)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE 0 ${last} 2)
+    math(EXPR globIndex "${index} + 1")
+    list(GET args ${index} name)
+    list(GET args ${globIndex} pattern)
+    file(GLOB found ${pattern})
+    list(SORT found)
+    if(NOT found)
+      message(FATAL_ERROR "No Debian copyright file ${pattern} for the licence page of ${name}: run scripts/setup")
+    endif()
+    list(GET found 0 source)
+    file(READ ${source} text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    string(CONCAT page "<html>\n<head><meta charset=\"utf-8\"><title>${name}</title></head>\n<body>\n"
+             "<p><a href=\"qrc:/about.htm\">Back</a></p>\n<h3>${name}</h3>\n<pre>${text}</pre>\n</body>\n</html>\n")
+    set(output ${folder}/licenses/${name}.htm)
+    # Written only when it changes, so the catalogue is not rebuilt for nothing.
+    file(WRITE ${output}.new "${page}")
+    configure_file(${output}.new ${output} COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    list(APPEND pages ${output})
+  endforeach()
+  set(${outVar} ${pages} PARENT_SCOPE)
+endfunction()
