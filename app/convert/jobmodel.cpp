@@ -7,6 +7,11 @@
 TransformJobStateModel::TransformJobStateModel(QObject* parent)
     : QAbstractListModel(parent), changeFlag_(std::make_shared<JobChangeFlag>())
 {
+    // The display role holds the job record; generic views and Qt's model
+    // checks expect text there, which is the job's source.
+    static const bool registered = QMetaType::registerConverter<TransformJobState*, QString>(
+        [](TransformJobState* job) { return job ? job->source() : QString(); });
+    Q_UNUSED(registered);
 }
 
 TransformJobStateModel::~TransformJobStateModel() = default;
@@ -61,15 +66,33 @@ std::shared_ptr<TransformJobState> TransformJobStateModel::addJob(const QString&
     return job;
 }
 
-TransformJobState* TransformJobStateModel::findActiveJob(const QString& path) const
+namespace {
+
+// The first Queued or Running job whose path, as pathOf reads it in '/' form,
+// is exactly path.
+template <typename PathOf>
+TransformJobState* findActive(const QList<std::shared_ptr<TransformJobState>>& jobs, const QString& path,
+                              PathOf pathOf)
 {
-    for (const auto& job : jobs_) {
+    for (const auto& job : jobs) {
         const JobStatus s = job->status();
         if ((s == JobStatus::Queued || s == JobStatus::Running) &&
-            QDir::fromNativeSeparators(job->source()) == path)
+            QDir::fromNativeSeparators(pathOf(*job)) == path)
             return job.get();
     }
     return nullptr;
+}
+
+}  // namespace
+
+TransformJobState* TransformJobStateModel::findActiveJob(const QString& path) const
+{
+    return findActive(jobs_, path, [](const TransformJobState& job) { return job.source(); });
+}
+
+TransformJobState* TransformJobStateModel::findActiveJobWriting(const QString& path) const
+{
+    return findActive(jobs_, path, [](const TransformJobState& job) { return job.destination(); });
 }
 
 void TransformJobStateModel::replaceHotFolderRows(const QStringList& folders)

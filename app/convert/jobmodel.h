@@ -35,6 +35,9 @@ public:
     // The first Queued or Running job whose source, in '/' form, is exactly
     // path; null when there is none.
     TransformJobState* findActiveJob(const QString& path) const;
+    // The first Queued or Running job whose destination, in '/' form, is
+    // exactly path: a second job writing there would race it.
+    TransformJobState* findActiveJobWriting(const QString& path) const;
 
     // Replaces every HotFolder row by one new HotFolder row per folder (its
     // source the folder, no owner), the last folder on top, the other rows

@@ -1,35 +1,20 @@
 #include "gtkbookmarks.h"
 
+#include "intake.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
-#include <QUrl>
 
 namespace {
 
 // The local folder a line's URI names, empty when it names none.
 QString localFolder(QByteArrayView uri)
 {
-    // URIs in the file are ASCII with percent-encoding; anything else is a
-    // line this reader does not take (GTK writes none).
-    for (char c : uri)
-        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e)
-            return QString();
-    const QUrl url(QString::fromLatin1(uri.data(), uri.size()), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("file"))
-        return QString();
-    const QString host = url.host();
-    if (!host.isEmpty() && host != QLatin1String("localhost"))
-        return QString();
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
-        return QString();
-    const QString clean = QDir::cleanPath(path);
-    if (!QFileInfo(clean).isDir())
-        return QString();
-    return clean;
+    const QString path = localPathOfUri(uri);
+    return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // so a test builds them with a fake.
 
 class QSettings;
+class QString;
 
 class AppHost {
 public:
@@ -21,4 +22,9 @@ public:
     virtual void setTopMostState() = 0;
     // Opens the user manual with the desktop's handler.
     virtual void userManual() = 0;
+    // Whether the desktop shows a notification area (GNOME without an
+    // extension, bare X11 and Xvfb show none).
+    virtual bool isSystemTrayAvailable() const = 0;
+    // The tray icon's balloon.
+    virtual void showTrayMessage(const QString& text) = 0;
 };

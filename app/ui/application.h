@@ -49,6 +49,7 @@ public:
     void showTrayMessage(const QString& text);
     // Whether the desktop has a notification area.
     bool trayAvailable() const;
+    bool isSystemTrayAvailable() const override { return trayAvailable(); }
 
 public slots:
     void setTopMostState();

@@ -30,6 +30,8 @@ public:
     void restart() override {}
     void setTopMostState() override {}
     void userManual() override {}
+    bool isSystemTrayAvailable() const override { return false; }
+    void showTrayMessage(const QString&) override {}
 
 private:
     QTemporaryDir dir_;

@@ -62,6 +62,11 @@ public:
     void restart() override;
     void setTopMostState() override { ++calls.topMostStates; }
     void userManual() override { ++calls.userManuals; }
+    // The notification area as the test sets it, and the balloons shown.
+    bool trayAvailable = true;
+    QStringList trayMessages;
+    bool isSystemTrayAvailable() const override { return trayAvailable; }
+    void showTrayMessage(const QString& text) override { trayMessages.append(text); }
 };
 
 // The application object as the widgets see it, over a temporary settings

@@ -214,9 +214,11 @@ TEST(TransformJobStateModel, FindActiveJobMatchesExactPathsOfActiveJobs)
         SCOPED_TRACE(c.source);
         TransformJobStateModel model;
         model.addJob(QStringLiteral("/other.jpg"), QStringLiteral("/out/other.jpg"), false);
-        auto job = model.addJob(QString::fromLatin1(c.source), QStringLiteral("/out/b.jpg"), false);
+        // The same rule finds the job that writes a destination.
+        auto job = model.addJob(QString::fromLatin1(c.source), QString::fromLatin1(c.source), false);
         job->setStatus(c.status);
         EXPECT_EQ(model.findActiveJob(QStringLiteral("/a/b.jpg")), c.found ? job.get() : nullptr);
+        EXPECT_EQ(model.findActiveJobWriting(QStringLiteral("/a/b.jpg")), c.found ? job.get() : nullptr);
     }
 }
 
