@@ -586,6 +586,7 @@ void StatusDialog::checkForUpdates()
 
 void StatusDialog::userManual()
 {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/manual.pdf")));
+    // The application knows where the manual is, in the build tree or
+    // installed.
+    app->userManual();
 }

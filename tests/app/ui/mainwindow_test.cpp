@@ -571,8 +571,8 @@ TEST_F(WindowTest, AWorkersPauseRequestReachesTheWindow)
     EXPECT_EQ(taskbar->back(), TaskbarCall::stateCall(TaskbarState::Error));
 }
 
-// The selected rows' sources go to the file manager; the manual opens as a
-// local file beside the program.
+// The selected rows' sources go to the file manager; the manual is asked of the
+// application.
 TEST_F(WindowTest, OpenContainingFolderAndTheManualReachTheDesktop)
 {
     StatusDialog& w = openWithDestination();
@@ -587,10 +587,9 @@ TEST_F(WindowTest, OpenContainingFolderAndTheManualReachTheDesktop)
     ASSERT_TRUE(waitUntil([&] { return !fileManager.shownItems.isEmpty(); }, 10000));
     EXPECT_EQ(fileManager.shownItems[0], QStringList{QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded())});
 
-    uitest::UrlCatcher catcher;
+    // The manual is the application's to find (build tree or installed).
     w.userManual();
-    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() +
-                                                            QStringLiteral("/manual.pdf"))});
+    EXPECT_EQ(host.calls.userManuals, 1);
 }
 
 // Shut-down while paused: the queued tasks are cancelled and end, so the
