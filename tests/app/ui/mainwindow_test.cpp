@@ -135,7 +135,7 @@ struct WindowTest : ::testing::Test {
 
 // JPEG magic is all detection looks at; the tests that convert for real
 // write whole files.
-const QByteArray kJpegHead("\xFF\xD8\xFF\xE0 not a whole jpeg", 24);
+const QByteArray kJpegHead("\xFF\xD8\xFF\xE0 not a whole jpeg");
 
 TEST_F(WindowTest, ConstructionBuildsTheControlRowAndTheHints)
 {
