@@ -50,7 +50,8 @@ apptest::FuzzSeeds settingsSeeds()
     add("broken_sections.conf", "[3\nlanguage=8\n[]\n=\n[[3]]\nsettings_exist\n\\\\=1\n[3]\n[3]\nlanguage=99\n");
     add("list_forms.conf", "[3]\ndirs\\hotfolders=\"/a,b\", /c, @Invalid()\n"
                            "dirs\\url_hotfolders=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x61\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n");
-    add("junk.conf", QByteArray("\0\xff\xfe[3]\r\nlanguage=\x80\x81\r\n\t=\n", 26));
+    static const char junk[] = "\0\xff\xfe[3]\r\nlanguage=\x80\x81\r\n\t=\n";
+    add("junk.conf", QByteArray(junk, sizeof junk - 1));
     return seeds;
 }
 

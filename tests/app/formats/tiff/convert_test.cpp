@@ -32,7 +32,7 @@ TEST_F(TiffConvert, TheConverterServesTiffJobs)
     const std::vector<TiffImage> pages = output();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].pixels, patternPixels(page));
-    EXPECT_EQ(pages[0].icc, embedded());
+    EXPECT_EQ(apptest::withoutBuildTime(pages[0].icc), embedded());
     EXPECT_FALSE(pages[0].bigTiff);
 }
 
@@ -308,7 +308,7 @@ TEST_F(TiffConvert, TheOutputProfileIsEmbeddedUnlessSwitchedOff)
 {
     auto job = convert({rgbPage(8)});
     ASSERT_EQ(job->status(), JobStatus::Done) << messageOf(*job);
-    EXPECT_EQ(output()[0].icc, embedded());
+    EXPECT_EQ(apptest::withoutBuildTime(output()[0].icc), embedded());
     EXPECT_FALSE(embedded().isEmpty());
 
     set("dont_embed", true);

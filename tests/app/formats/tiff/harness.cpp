@@ -77,7 +77,7 @@ QByteArray TiffConvertTest::embedded()
 {
     QByteArray bytes;
     EXPECT_TRUE(embeddedProfileBytes(settings.get(), outputProfilePath(settings.get()), bytes));
-    return bytes;
+    return apptest::withoutBuildTime(bytes);
 }
 
 apptest::ChildRun TiffConvertTest::convertInLimitedChild(const QString& name,

@@ -46,7 +46,7 @@ protected:
                                                     const QString& name = QStringLiteral("image"));
     // The output's directories; fails the test when it cannot be read.
     std::vector<TiffImage> output(const QString& name = QStringLiteral("image"));
-    // The bytes the converter embeds for the current output profile.
+    // The output profile's embedded bytes, without the time they were built.
     QByteArray embedded();
 
     // Converts the source `name` to its output in a child process whose
