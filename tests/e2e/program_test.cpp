@@ -135,16 +135,32 @@ QImage grab(const XWindow& window)
     return screen->grabWindow(WId(window.id)).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A screenshot worth showing: the window's size, and more than a plain area
-// (a blank window, or a grab of nothing, has a colour or two).
-void expectShown(const QImage& image, const XWindow& window, const char* what)
+// A blank window, or a grab of nothing, has a colour or two; a painted one
+// many more.
+constexpr int kPaintedColours = 64;
+
+int colourCount(const QImage& image)
 {
-    EXPECT_EQ(image.size(), window.geometry.size()) << what;
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height() && colours.size() <= 64; y += 2)
-        for (int x = 0; x < image.width() && colours.size() <= 64; x += 2)
+    for (int y = 0; y < image.height() && colours.size() <= kPaintedColours; y += 2)
+        for (int x = 0; x < image.width() && colours.size() <= kPaintedColours; x += 2)
             colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 64) << what << " looks blank";
+    return int(colours.size());
+}
+
+// The window once it is painted (a window just mapped may not be yet),
+// saved as fileName: of the window's size and no blank image.
+QImage screenshot(const XWindow& window, const QString& fileName, const char* what)
+{
+    QImage image;
+    waitFor([&] {
+        image = grab(window);
+        return colourCount(image) > kPaintedColours;
+    }, kDialogSeconds);
+    EXPECT_TRUE(image.save(fileName)) << what << ": " << qPrintable(fileName);
+    EXPECT_EQ(image.size(), window.geometry.size()) << what;
+    EXPECT_GT(colourCount(image), kPaintedColours) << what << " looks blank";
+    return image;
 }
 
 // Where icon lies in the top band of image: the centre of the place whose
@@ -214,8 +230,8 @@ protected:
         // The test owns build/e2e/: the outputs of an earlier run go.
         QDir(destination()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(destination()));
-        QFile::remove(screenshot("main-window.png"));
-        QFile::remove(screenshot("options.png"));
+        QFile::remove(shotFile("main-window.png"));
+        QFile::remove(shotFile("options.png"));
         // The dock listens before the program can say anything.
         ASSERT_TRUE(dock_.isListening()) << "no session bus to listen on";
     }
@@ -236,7 +252,7 @@ protected:
     }
 
     static QString destination() { return QStringLiteral(PALAVEX_E2E_DIR "/outputs"); }
-    static QString screenshot(const char* name) { return QStringLiteral(PALAVEX_E2E_DIR "/") + QLatin1String(name); }
+    static QString shotFile(const char* name) { return QStringLiteral(PALAVEX_E2E_DIR "/") + QLatin1String(name); }
     static QString settingsFile()
     {
         return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Varnelo/Varnelo Color Palavex.conf");
@@ -395,9 +411,7 @@ TEST_F(DesktopProgram, ConvertsTakesFilesShowsItsWindowsAndEndsOnReset)
     // through XTEST (no window manager is needed for that).
     const XWindow window = findWindow(kMainTitle);
     ASSERT_TRUE(window.viewable);
-    const QImage mainShot = grab(window);
-    ASSERT_TRUE(mainShot.save(screenshot("main-window.png")));
-    expectShown(mainShot, window, "the main window");
+    const QImage mainShot = screenshot(window, shotFile("main-window.png"), "the main window");
 
     // The factory defaults draw the dark look, with white button icons.
     const bool dark = settingBool(stored().get(), QStringLiteral("gui/decorated"));
@@ -414,12 +428,9 @@ TEST_F(DesktopProgram, ConvertsTakesFilesShowsItsWindowsAndEndsOnReset)
     ASSERT_TRUE(click.ended && click.code == 0) << click.err.constData();
     ASSERT_TRUE(waitFor([] { return windowShown(kOptionsTitle); }, kDialogSeconds))
         << "no window \"" << qPrintable(kOptionsTitle) << "\" after a click at " << button.x() << "," << button.y();
-    // Let the dialog paint before it is taken.
-    waitFor([] { return false; }, 2);
     const XWindow options = findWindow(kOptionsTitle);
-    const QImage optionsShot = grab(options);
-    ASSERT_TRUE(optionsShot.save(screenshot("options.png")));
-    expectShown(optionsShot, options, "the options dialog");
+    ASSERT_TRUE(options.viewable);
+    screenshot(options, shotFile("options.png"), "the options dialog");
 
     // Without a window manager nothing gives the dialog the focus: the test
     // does, then presses Escape. Once more if the first press came too early.
