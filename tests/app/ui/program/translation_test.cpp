@@ -42,7 +42,7 @@ namespace {
 
 // The languages whose catalogues are complete: no entry may be unfinished.
 // A translator who finishes a language adds its code here.
-const QStringList kCompleteLanguages = {};
+const QStringList kCompleteLanguages = {QStringLiteral("de")};
 
 // Every catalogue the build compiles.
 const QStringList kLanguages = {QStringLiteral("de"), QStringLiteral("ca"), QStringLiteral("fr"),
