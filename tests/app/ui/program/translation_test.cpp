@@ -324,18 +324,12 @@ protected:
     {
         Shown s;
         QWidget* window = app.mainWindow()->widget();
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (button->toolTip().contains(QLatin1String("</b>: ")) &&
-                button->toolTip() == expectedTooltip_)
-                s.optionsTooltip = button->toolTip();
-        }
-        if (s.optionsTooltip.isEmpty()) {
-            // Not the expected one: show what the buttons say instead.
-            QStringList tips;
-            for (QPushButton* button : window->findChildren<QPushButton*>())
-                tips << button->toolTip();
-            s.optionsTooltip = tips.join(QLatin1String(" / "));
-        }
+        // The options button is the one whose tooltip the catalogue predicts;
+        // when no button has it, all the tooltips are kept for the report.
+        QStringList tips;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            tips << button->toolTip();
+        s.optionsTooltip = tips.contains(expectedTooltip_) ? expectedTooltip_ : tips.join(QLatin1String(" / "));
         if (auto* pane = window->findChild<QTextBrowser*>())
             s.hintsHeading = pane->toPlainText().section(QLatin1Char('\n'), 0, 0).trimmed();
 
