@@ -237,6 +237,62 @@ TEST(TranslationCatalogues, CompileWithoutError)
     }
 }
 
+// Qt's own catalogues, where the system has them, come in the language of
+// the program's: a small stand-in "qtbase" catalogue, compiled here, is found
+// under the locale's full name or its language alone; without the program's
+// catalogue, or without the file, nothing is loaded.
+TEST(QtCatalogue, FollowsTheProgramsLanguageWhenInstalled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Writes qtbase_<suffix>.qm into dir, saying "Cancel" as answer.
+    const auto install = [&](const QString& suffix, const QString& answer) {
+        const QString ts = dir.filePath(QStringLiteral("qtbase_") + suffix + QStringLiteral(".ts"));
+        QFile file(ts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                                  "<TS version=\"2.1\" language=\"%1\"><context><name>QPlatformTheme</name>"
+                                  "<message><source>Cancel</source><translation>%2</translation></message>"
+                                  "</context></TS>\n")
+                       .arg(suffix, answer)
+                       .toUtf8());
+        file.close();
+        const Outcome release = run(QStringLiteral(PALAVEX_LRELEASE),
+                                    {ts, QStringLiteral("-qm"), dir.filePath(QStringLiteral("qtbase_") + suffix +
+                                                                             QStringLiteral(".qm"))});
+        ASSERT_EQ(release.code, 0) << qPrintable(release.output);
+    };
+    install(QStringLiteral("de"), QStringLiteral("Abbrechen (Qt)"));
+    install(QStringLiteral("pt_BR"), QStringLiteral("Cancelar (Qt)"));
+
+    struct Case {
+        const char* program;  // the program's catalogue, "" for none
+        const char* answer;   // what Qt's says for "Cancel", "" for nothing loaded
+    };
+    const Case cases[] = {
+        {"de", "Abbrechen (Qt)"},  // de_DE falls back to de
+        {"pt", "Cancelar (Qt)"},   // pt_BR exactly
+        {"fr", ""},                // no such file
+        {"", ""},                  // English: none wanted
+    };
+    for (const Case& c : cases) {
+        QTranslator ui;
+        if (*c.program) {
+            ASSERT_TRUE(ui.load(QStringLiteral(":/translations/palavex_") + QLatin1String(c.program)));
+        }
+        QTranslator qt;
+        const bool loaded = loadQtTranslation(&qt, ui, dir.path());
+        EXPECT_EQ(loaded, *c.answer != 0) << c.program;
+        EXPECT_EQ(qt.translate("QPlatformTheme", "Cancel"), QLatin1String(c.answer)) << c.program;
+    }
+    // A folder without Qt's catalogues (the package is optional).
+    QTranslator ui;
+    ASSERT_TRUE(ui.load(QStringLiteral(":/translations/palavex_de")));
+    QTranslator qt;
+    EXPECT_FALSE(loadQtTranslation(&qt, ui, dir.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(qt.isEmpty());
+}
+
 // What a catalogue says for one text, as the program would show it: the
 // English text where the catalogue has no translation (or there is none).
 class Catalogue {
