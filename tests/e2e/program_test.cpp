@@ -74,10 +74,14 @@ struct ToolRun {
     QByteArray err;
 };
 
-// Runs a tool to its end, killed after seconds.
-ToolRun runTool(const QString& program, const QStringList& arguments, int seconds = 60)
+// Runs a program to its end, killed after seconds; in this process's
+// environment unless one is given.
+ToolRun runTool(const QString& program, const QStringList& arguments, int seconds = 60,
+                const QProcessEnvironment& environment = QProcessEnvironment())
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ToolRun run;
     if (!process.waitForStarted(seconds * 1000))
@@ -281,21 +285,7 @@ protected:
     // A second start of the program, awaited to its end.
     static ToolRun runProgram(const QStringList& arguments)
     {
-        QProcess process;
-        process.setProcessEnvironment(programEnvironment());
-        process.start(QStringLiteral(PALAVEX_PROGRAM), arguments);
-        ToolRun run;
-        if (!process.waitForStarted(kCommandSeconds * 1000))
-            return run;
-        run.ended = process.waitForFinished(kCommandSeconds * 1000) && process.exitStatus() == QProcess::NormalExit;
-        if (!run.ended) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-        run.code = process.exitCode();
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
+        return runTool(QStringLiteral(PALAVEX_PROGRAM), arguments, kCommandSeconds, programEnvironment());
     }
 
     void startProgram(const QStringList& arguments)
