@@ -257,6 +257,21 @@ StandInFileManager::~StandInFileManager()
     FileManagerObject::instance().setPresent(false);
 }
 
+void expectHoldsExactly(QSettings* settings, const QList<QPair<QString, QVariant>>& values)
+{
+    QStringList expectedKeys;
+    for (const auto& [key, value] : values) {
+        expectedKeys << key;
+        const QVariant saved = settings->value(key);
+        EXPECT_EQ(saved.typeId(), value.typeId()) << key.toStdString();
+        EXPECT_EQ(saved, value) << key.toStdString();
+    }
+    QStringList savedKeys = settings->allKeys();
+    savedKeys.sort();
+    expectedKeys.sort();
+    EXPECT_EQ(savedKeys, expectedKeys);
+}
+
 void answerModal(std::function<void(QWidget* modal)> answer)
 {
     QTimer::singleShot(0, [answer]() {

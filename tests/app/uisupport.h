@@ -16,6 +16,9 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QMimeData>
+#include <QPair>
+#include <QSettings>
+#include <QVariant>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -230,6 +233,10 @@ public:
 private:
     bool registered_;
 };
+
+// Expects settings to hold exactly these keys, each with its value in the
+// type it was written in: what a page saved into a fresh store.
+void expectHoldsExactly(QSettings* settings, const QList<QPair<QString, QVariant>>& values);
 
 // Runs answer on the dialog that exec() shows next, from the event loop of
 // that exec(); tries again until one is shown.

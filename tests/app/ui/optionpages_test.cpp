@@ -16,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -95,9 +94,7 @@ private:
     void write(const char* name, const QByteArray& bytes)
     {
         EXPECT_FALSE(bytes.isEmpty()) << name;
-        QFile file(dir_.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        apptest::writeFile(dir_.filePath(QString::fromLatin1(name)), bytes);
     }
     QTemporaryDir dir_;
 };
@@ -408,17 +405,7 @@ TEST_F(OptionPages, PreferencesSaveTheirKeysWithTheirTypes)
 
     TempSettings fresh;
     page.saveSettings(fresh.get());
-    QStringList expectedKeys;
-    for (const auto& [key, value] : changed) {
-        expectedKeys << key;
-        const QVariant saved = fresh.get()->value(key);
-        EXPECT_EQ(saved.typeId(), value.typeId()) << key.toStdString();
-        EXPECT_EQ(saved, value) << key.toStdString();
-    }
-    QStringList savedKeys = fresh.get()->allKeys();
-    savedKeys.sort();
-    expectedKeys.sort();
-    EXPECT_EQ(savedKeys, expectedKeys);
+    uitest::expectHoldsExactly(fresh.get(), changed);
 }
 
 struct HostileCase {

@@ -63,9 +63,7 @@ private:
     void write(const char* name, const QByteArray& bytes)
     {
         EXPECT_FALSE(bytes.isEmpty()) << name;
-        QFile file(dir_.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        apptest::writeFile(dir_.filePath(QString::fromLatin1(name)), bytes);
     }
     QTemporaryDir dir_;
 };
