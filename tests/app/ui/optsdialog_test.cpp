@@ -663,6 +663,12 @@ TEST_F(OptionsDialog, AcceptedResetEndsTheLoopsWithoutSaving)
         d.exec();
         dialogEnded = true;
     });
+    // Should the reset not end the loops, this does, with another code; it
+    // goes with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    giveUp.start(30000);
     // The program's own loop, which the restart ends; it returns the code.
     EXPECT_EQ(QCoreApplication::exec(), 666);
     EXPECT_TRUE(dialogEnded);
