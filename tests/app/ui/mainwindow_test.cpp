@@ -398,6 +398,9 @@ TEST_F(WindowTest, HotFolderFilesAreTakenWhenWholeAndChangesOnlyThePollSees)
                  {QStringLiteral("-c"),
                   QStringLiteral("exec 3>>\"$0\"; for i in 1 2 3 4 5 6; do printf x >&3; sleep 0.15; done"), growing});
     ASSERT_TRUE(writer.waitForStarted(10000));
+    // Started is not yet open: on a loaded machine the shell may not have
+    // opened the file when the window looks, and the file is then free.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(growing).size() > kJpegHead.size(); }, 10000));
     w.hotFolderChanged(hot);
     ASSERT_TRUE(waitUntil([&] { return jobs().size() == 1; }, 20000));
     if (tryWriteLease(growing) != LeaseAnswer::Unavailable) {
