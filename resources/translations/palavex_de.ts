@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AbstractProfilesTab</name>
+    <message>
+        <source>About adjustment</source>
+        <translation>Über die Anpassung</translation>
+    </message>
+    <message>
+        <source>Optional chain of abstract profiles</source>
+        <translation>Optionale Kette abstrakter Profile</translation>
+    </message>
+    <message>
+        <source>Adjustment chain</source>
+        <translation>Anpassungskette</translation>
+    </message>
+    <message>
+        <source>of abstract profiles.</source>
+        <translation>aus abstrakten Profilen.</translation>
+    </message>
+    <message>
+        <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
+        <translation>Mit abstrakten Profilen lassen sich eigene Bildeffekte umsetzen, etwa einer Serie von Bildern einen bestimmten Look geben.</translation>
+    </message>
+    <message>
+        <source>adjustment chain of abstract profiles.</source>
+        <translation>Anpassungskette aus abstrakten Profilen.</translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation>Anpassung</translation>
+    </message>
+    <message>
+        <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
+        <translation>Sie können bis zu 4 verschiedene abstrakte Profile für besondere Anpassungen wie Betrachtungsbedingungen festlegen. Die Reihenfolge zählt.</translation>
+    </message>
+</context>
+<context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
@@ -65,6 +100,29 @@
     <message>
         <source>file submitted to hot folder and erased</source>
         <translation>Datei an den Hotfolder übergeben und gelöscht</translation>
+    </message>
+</context>
+<context>
+    <name>DefaultInputTab</name>
+    <message>
+        <source>What to assume on untagged images</source>
+        <translation>Annahme für Bilder ohne Profil</translation>
+    </message>
+    <message>
+        <source>Default profiles</source>
+        <translation>Standardprofile</translation>
+    </message>
+    <message>
+        <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
+        <translation>Das sind die Standardprofile für RGB, Graustufen und CMYK, für Listen auch für Sonderfarben.</translation>
+    </message>
+    <message>
+        <source>Default RGB space</source>
+        <translation>Standard-RGB-Farbraum</translation>
+    </message>
+    <message>
+        <source>Default Gray space</source>
+        <translation>Standard-Graustufen-Farbraum</translation>
     </message>
 </context>
 <context>
@@ -879,6 +937,161 @@
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
         <translation>– WARNUNG: Das wird von den meisten Programmen nicht unterstützt. Nicht verwenden, außer Sie wissen genau, was Sie tun.</translation>
+    </message>
+</context>
+<context>
+    <name>PrefsTab</name>
+    <message>
+        <source>Extra fast.</source>
+        <translation>Extra schnell.</translation>
+    </message>
+    <message>
+        <source>Aggresively optimized</source>
+        <translation>Aggressiv optimierte</translation>
+    </message>
+    <message>
+        <source>color transforms, set for best throughput.</source>
+        <translation>Farbumrechnungen, auf höchsten Durchsatz eingestellt.</translation>
+    </message>
+    <message>
+        <source>Favor fast processing.</source>
+        <translation>Schnelle Verarbeitung bevorzugen.</translation>
+    </message>
+    <message>
+        <source>Optimized</source>
+        <translation>Optimierte</translation>
+    </message>
+    <message>
+        <source>color transforms, set for better throughput.</source>
+        <translation>Farbumrechnungen, auf besseren Durchsatz eingestellt.</translation>
+    </message>
+    <message>
+        <source>Favor accuracy.</source>
+        <translation>Genauigkeit bevorzugen.</translation>
+    </message>
+    <message>
+        <source>Accurate</source>
+        <translation>Genaue</translation>
+    </message>
+    <message>
+        <source>color transforms, set for better accuracy.</source>
+        <translation>Farbumrechnungen, auf bessere Genauigkeit eingestellt.</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Datenschutz</translation>
+    </message>
+    <message>
+        <source>Privacy option</source>
+        <translation>Die Datenschutzoption</translation>
+    </message>
+    <message>
+        <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
+        <translation>entfernt Metadaten aus Ihren Bildern. Mit Vorsicht verwenden, behalten Sie die Originale!</translation>
+    </message>
+    <message>
+        <source>Copy metadata.</source>
+        <translation>Metadaten kopieren.</translation>
+    </message>
+    <message>
+        <source>Copy the metadata to destination.</source>
+        <translation>Die Metadaten in das Ziel kopieren.</translation>
+    </message>
+    <message>
+        <source>Strip metadata.</source>
+        <translation>Metadaten entfernen.</translation>
+    </message>
+    <message>
+        <source>Strip every single metadata from files.</source>
+        <translation>Sämtliche Metadaten aus den Dateien entfernen.</translation>
+    </message>
+    <message>
+        <source>Accuracy</source>
+        <translation>Genauigkeit</translation>
+    </message>
+    <message>
+        <source>Favor processing speed</source>
+        <translation>Verarbeitungsgeschwindigkeit bevorzugen</translation>
+    </message>
+    <message>
+        <source>versus accuracy. Use fast processing unless any quality issue.</source>
+        <translation>gegenüber Genauigkeit. Verwenden Sie die schnelle Verarbeitung, solange keine Qualitätsprobleme auftreten.</translation>
+    </message>
+    <message>
+        <source>Clip negative numbers to zero on floating point transforms.</source>
+        <translation>Negative Zahlen bei Gleitkomma-Umrechnungen auf null begrenzen.</translation>
+    </message>
+    <message>
+        <source>Prevent negative numbers.</source>
+        <translation>Negative Zahlen verhindern.</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Übersetzung</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Always copy unhandled files</source>
+        <translation>Nicht unterstützte Dateien immer kopieren</translation>
+    </message>
+    <message>
+        <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
+        <translation>Mit dieser Einstellung werden alle unbekannten Dateitypen in den Zielordner kopiert. Aktivieren Sie sie, wenn Sie color palavex zusammen mit Hotfoldern verwenden.</translation>
+    </message>
+    <message>
+        <source>Use always dark theme.</source>
+        <translation>Immer das dunkle Design verwenden.</translation>
+    </message>
+    <message>
+        <source>Use dark theme despite OS setting.</source>
+        <translation>Das dunkle Design unabhängig von der Systemeinstellung verwenden.</translation>
+    </message>
+    <message>
+        <source>Make the processing window stay always on top.</source>
+        <translation>Das Verarbeitungsfenster immer im Vordergrund halten.</translation>
+    </message>
+    <message>
+        <source>Stay on top</source>
+        <translation>Im Vordergrund</translation>
+    </message>
+    <message>
+        <source>always visible.</source>
+        <translation>immer sichtbar.</translation>
+    </message>
+    <message>
+        <source>Start in background mode on tray.</source>
+        <translation>Im Hintergrund im Infobereich starten.</translation>
+    </message>
+    <message>
+        <source>Start on tray</source>
+        <translation>Im Infobereich starten</translation>
+    </message>
+    <message>
+        <source>works in background for hot-folders.</source>
+        <translation>arbeitet im Hintergrund für Hotfolder.</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>Auf Standardwerte zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Handbuch</translation>
+    </message>
+    <message>
+        <source>About ...</source>
+        <translation>Über ...</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,13 @@ void RecordingHost::restart()
         QCoreApplication::exit(666);
 }
 
+void RecordingHost::askResetDefaults()
+{
+    ++calls.resetRequests;
+    if (calls.acceptRestart)
+        QCoreApplication::exit(666);
+}
+
 namespace {
 
 // A bus of the session type without <servicedir>: a call to a name that no
@@ -248,6 +255,21 @@ StandInFileManager::StandInFileManager(Answer answer)
 StandInFileManager::~StandInFileManager()
 {
     FileManagerObject::instance().setPresent(false);
+}
+
+void expectHoldsExactly(QSettings* settings, const QList<QPair<QString, QVariant>>& values)
+{
+    QStringList expectedKeys;
+    for (const auto& [key, value] : values) {
+        expectedKeys << key;
+        const QVariant saved = settings->value(key);
+        EXPECT_EQ(saved.typeId(), value.typeId()) << key.toStdString();
+        EXPECT_EQ(saved, value) << key.toStdString();
+    }
+    QStringList savedKeys = settings->allKeys();
+    savedKeys.sort();
+    expectedKeys.sort();
+    EXPECT_EQ(savedKeys, expectedKeys);
 }
 
 void answerModal(std::function<void(QWidget* modal)> answer)

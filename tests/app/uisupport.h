@@ -16,6 +16,9 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QMimeData>
+#include <QPair>
+#include <QSettings>
+#include <QVariant>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -45,12 +48,14 @@ private:
     QByteArray folder_;
 };
 
-// What the application object was asked, for the fakes below. A restart
-// the test accepts ends the event loops with 666, as the real one does.
+// What the application object was asked, for the fakes below. A restart or
+// a reset the test accepts ends the event loops with 666, as the real ones
+// do.
 struct HostCalls {
     bool darkTheme = false;
     bool acceptRestart = false;
     int restarts = 0;
+    int resetRequests = 0;
     int topMostStates = 0;
     int userManuals = 0;
 };
@@ -60,6 +65,7 @@ public:
     HostCalls calls;
     bool useDarkTheme() const override { return calls.darkTheme; }
     void restart() override;
+    void askResetDefaults() override;
     void setTopMostState() override { ++calls.topMostStates; }
     void userManual() override { ++calls.userManuals; }
     // The notification area as the test sets it, and the balloons shown.
@@ -227,6 +233,10 @@ public:
 private:
     bool registered_;
 };
+
+// Expects settings to hold exactly these keys, each with its value in the
+// type it was written in: what a page saved into a fresh store.
+void expectHoldsExactly(QSettings* settings, const QList<QPair<QString, QVariant>>& values);
 
 // Runs answer on the dialog that exec() shows next, from the event loop of
 // that exec(); tries again until one is shown.

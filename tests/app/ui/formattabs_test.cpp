@@ -119,17 +119,7 @@ TEST_P(FormatPage, LoadsAndSavesItsKeysWithTheirTypes)
 
     TempSettings fresh;
     page->saveSettings(fresh.get());
-    QStringList expectedKeys;
-    for (const auto& [key, value] : c.changed) {
-        expectedKeys << key;
-        const QVariant saved = fresh.get()->value(key);
-        EXPECT_EQ(saved.typeId(), value.typeId()) << key.toStdString();
-        EXPECT_EQ(saved, value) << key.toStdString();
-    }
-    QStringList savedKeys = fresh.get()->allKeys();
-    savedKeys.sort();
-    expectedKeys.sort();
-    EXPECT_EQ(savedKeys, expectedKeys);
+    uitest::expectHoldsExactly(fresh.get(), c.changed);
 }
 
 TEST_P(FormatPage, UnhandledBoxFollowsTheDialogAndAsksNoHints)
