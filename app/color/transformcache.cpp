@@ -1,5 +1,7 @@
 #include "color/transformcache.h"
 
+#include "settings/profiles.h"
+
 #include <QCryptographicHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -111,20 +113,55 @@ int keptTransformCount()
     return int(c.entries.size());
 }
 
-QByteArray profileFingerprint(ProfileHandle* profile)
+namespace {
+
+// A serialisation of this size or less takes one pass: most profiles fit
+// (a press profile with 33-point tables is under a megabyte). The block's
+// pages are touched only as far as the profile is written.
+constexpr uint32_t kFirstSerialisation = 1024 * 1024;
+
+// The profile's bytes, into a block of the first size and again into one of
+// the size it reported if that was too small.
+QByteArray serialisedBytes(ProfileHandle* profile)
 {
-    uint32_t size = 0;
-    if (!profile || !SerializeProfileToMemory(profile, nullptr, &size) || size == 0)
+    uint32_t capacity = kFirstSerialisation;
+    for (int pass = 0; pass < 2; ++pass) {
+        QByteArray bytes(qsizetype(capacity), Qt::Uninitialized);
+        ProfileStream* stream =
+            NewMemoryStream(GetProfileContext(profile), bytes.data(), capacity, "w");
+        if (!stream)
+            return QByteArray();
+        const uint32_t size = SerializeProfile(profile, stream);
+        CloseProfileStream(stream);
+        if (size == 0)
+            return QByteArray();
+        if (size <= capacity) {
+            bytes.truncate(qsizetype(size));
+            return bytes;
+        }
+        capacity = size;
+    }
+    return QByteArray();
+}
+
+QByteArray fingerprintOfBytes(ProfileHandle* profile)
+{
+    QByteArray bytes = serialisedBytes(profile);
+    if (bytes.size() < kHeaderIdEnd)
         return QByteArray();
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (!SerializeProfileToMemory(profile, bytes.data(), &size))
-        return QByteArray();
-    bytes.truncate(qsizetype(size));
     // Profiles built in memory carry the time they were built, and a stored
     // ID may be stale: neither changes what a link makes of the profile.
-    if (bytes.size() >= kHeaderIdEnd) {
-        std::fill(bytes.begin() + kHeaderDate, bytes.begin() + kHeaderDateEnd, '\0');
-        std::fill(bytes.begin() + kHeaderId, bytes.begin() + kHeaderIdEnd, '\0');
-    }
+    std::fill(bytes.begin() + kHeaderDate, bytes.begin() + kHeaderDateEnd, '\0');
+    std::fill(bytes.begin() + kHeaderId, bytes.begin() + kHeaderIdEnd, '\0');
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+}  // namespace
+
+QByteArray profileFingerprint(ProfileHandle* profile)
+{
+    if (!profile)
+        return QByteArray();
+    const QByteArray kept = cachedOutputProfileFingerprint(profile, fingerprintOfBytes);
+    return kept.isEmpty() ? fingerprintOfBytes(profile) : kept;
 }

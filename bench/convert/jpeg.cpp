@@ -407,7 +407,9 @@ void JpegSmallBatch(benchmark::State& state)
     const bool kept = state.range(2) != 0;
     QSettings* settings = configureRow(state);
     const std::vector<QString>& files = smallFiles();
+    double elapsed = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         TransformJobStateModel model;
         std::vector<std::shared_ptr<TransformJobState>> jobs;
         for (const QString& source : files)
@@ -425,12 +427,13 @@ void JpegSmallBatch(benchmark::State& state)
         if (!kept)
             beginTransformBatch();
         model.computeProgress();
+        elapsed += seconds(start, Clock::now());
     }
     state.SetLabel(std::string(kOutputs[state.range(0)]) + " favor_speed " +
                    std::to_string(state.range(1)) + (kept ? " kept" : " linked"));
-    state.counters["ms/file"] = benchmark::Counter(
-        double(kSmallBatch) / 1e3,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0)
+        state.counters["ms_per_file"] =
+            elapsed * 1e3 / (double(kSmallBatch) * double(state.iterations()));
 }
 
 // What the fast integer DCT gains over the accurate one in a speed job

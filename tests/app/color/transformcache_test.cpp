@@ -7,12 +7,15 @@
 #include "color/profiles.h"
 #include "color/transformcache.h"
 #include "convert/jobmodel.h"
+#include "settings/profiles.h"
 #include "settings/settings.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -223,6 +226,27 @@ TEST_F(TransformCacheTest, FingerprintIgnoresTheBuildTimeAndIdButNotTheContent)
     QByteArray otherContent = bytes;
     otherContent[otherContent.size() - 1] = char(otherContent[otherContent.size() - 1] ^ 1);
     EXPECT_NE(fingerprintOf(otherContent), original);
+}
+
+// The press profile (most of a megabyte), fresh and as the output profile
+// cache holds it: the MD5 of its bytes without build time and ID.
+TEST_F(TransformCacheTest, FingerprintOfTheCachedOutputIsThatOfItsBytes)
+{
+    const QByteArray bytes = withoutBuildTime(serialised(openProfile(QStringLiteral("*swop"))));
+    ASSERT_GT(bytes.size(), 100);
+    QByteArray zeroed = bytes;
+    std::fill(zeroed.begin() + 24, zeroed.begin() + 36, '\0');
+    std::fill(zeroed.begin() + 84, zeroed.begin() + 100, '\0');
+    const QByteArray expected = QCryptographicHash::hash(zeroed, QCryptographicHash::Md5);
+
+    ProfilePtr fresh(openProfile(QStringLiteral("*swop")));
+    EXPECT_EQ(profileFingerprint(fresh.get()), expected);
+    resetOutputProfileCache();
+    const SharedProfile cached = openOutputProfileCached(QStringLiteral("*swop"));
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(profileFingerprint(cached.get()), expected);
+    EXPECT_EQ(profileFingerprint(cached.get()), expected);
+    resetOutputProfileCache();
 }
 
 TEST(TransformCacheBatch, TheJobListOpensABatchWithItsFirstJobAndClosesItWhenDone)
