@@ -4,9 +4,10 @@
 // pixels as indices into a colour map; the engine's stock formatters know
 // neither. The plug-in serves both to the transforms of any context it is
 // registered into:
-//  - every format with PixelFormat::SignedLab, 8 or 16 bits, chunky, asked
-//    for 16-bit precision: TIFF CIELab in, and out with at most one extra
-//    (alpha) sample, which the extra-channel copier fills;
+//  - every format with PixelFormat::SignedLab of three integer channels of
+//    8 or 16 bits, chunky, asked for 16-bit precision: TIFF CIELab in, and
+//    out with at most one extra (alpha) sample, which the extra-channel
+//    copier fills;
 //  - the input format kTiffPaletteFormat: one 8-bit index per pixel, read as
 //    RGB through the TiffPalette the caller attached to the transform as its
 //    plug-in data, in 16-bit precision and, for float outputs, in float

@@ -23,8 +23,14 @@ FormatterRoutine routine(WordFormatter formatter)
 FormatterRoutine signedLabRoutine(uint32_t format, uint32_t direction)
 {
     // The routines read and write chunky pixels only: a planar layout would
-    // be scrambled, so it finds none.
+    // be scrambled, so it finds none. They read and write three samples of
+    // one or two bytes: another count would leave channels unset (the
+    // fourth of a CMYK word kept whatever the previous pixel left), another
+    // size would be read as words.
     if (format & PixelFormat::Planar)
+        return {};
+    if (FormatChannels(format) != 3 || IsFloatFormat(format) ||
+        (FormatBytes(format) != 1 && FormatBytes(format) != 2))
         return {};
     const bool bytes = FormatBytes(format) == 1;
     if (direction == FormatterInput)

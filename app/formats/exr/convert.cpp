@@ -2,6 +2,7 @@
 
 #include "formats/exr/attribute.h"
 #include "formats/exr/channels.h"
+#include "formats/exr/copy.h"
 #include "formats/exr/streams.h"
 #include "formats/limits.h"
 #include "color/outputformat.h"
@@ -32,6 +33,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdio>
@@ -61,13 +63,6 @@ struct TransformDeleter {
 };
 using TransformPtr = std::unique_ptr<Transform, TransformDeleter>;
 
-// A single-part file need not name its type.
-std::string partTypeOf(const Imf::Header& header)
-{
-    if (header.hasType())
-        return header.type();
-    return header.hasTileDescription() ? Imf::TILEDIMAGE : Imf::SCANLINEIMAGE;
-}
 
 // What the converter does with one part.
 struct PartPlan {
@@ -261,6 +256,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
     const QByteArray destinationName = destination.toUtf8();
     if (!exrHeadersWithinLimits(file.get()))
         return JobError::UnsupportedVariant;
+    const uint64_t fileSize = uint64_t(QFileInfo(source).size());
     try {
         ExrInputStream in(file.get(), sourceName.constData());
         Imf::MultiPartInputFile input(in, 1, true);
@@ -294,8 +290,16 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
         for (int i = 0; i < parts; ++i) {
             Imf::Header header = input.header(i);
             PartPlan& plan = plans[size_t(i)];
+            const std::string type = partTypeOf(header);
+            // What cannot be carried over whole fails the file: an output
+            // missing a part, or one the library cannot open, is no copy.
+            if (!isKnownPartType(type))
+                return JobError::UnsupportedVariant;
+            if ((type == Imf::DEEPSCANLINE || type == Imf::DEEPTILE) &&
+                !deepChunksFitIn(input, i, fileSize))
+                return JobError::UnsupportedVariant;
             int layers = 0;
-            if (isImagePart(partTypeOf(header)) &&
+            if (isImagePart(type) &&
                 exrInputPixelFormat(header.channels(), plan.inputFormat, plan.matched, layers,
                                     plan.others)) {
                 plan.convert = true;
@@ -478,23 +482,6 @@ ProfileHandle* profileFromExrHeader(const Imf::Header& header)
     return profile;
 }
 
-void copyExrPart(Imf::MultiPartInputFile& input, Imf::MultiPartOutputFile& output, int index)
-{
-    const std::string type = partTypeOf(input.header(index));
-    if (type == Imf::SCANLINEIMAGE) {
-        Imf::InputPart in(input, index);
-        Imf::OutputPart(output, index).copyPixels(in);
-    } else if (type == Imf::TILEDIMAGE) {
-        Imf::TiledInputPart in(input, index);
-        Imf::TiledOutputPart(output, index).copyPixels(in);
-    } else if (type == Imf::DEEPSCANLINE) {
-        Imf::DeepScanLineInputPart in(input, index);
-        Imf::DeepScanLineOutputPart(output, index).copyPixels(in);
-    } else if (type == Imf::DEEPTILE) {
-        Imf::DeepTiledInputPart in(input, index);
-        Imf::DeepTiledOutputPart(output, index).copyPixels(in);
-    }
-}
 
 bool convertOpenExr(QSettings* settings, TransformJobState* job)
 {

@@ -49,6 +49,3 @@ uint32_t exrOutputPixelFormat(cms::ProfileHandle* output, uint32_t inputFormat, 
 // caller's.
 cms::ProfileHandle* profileFromExrHeader(const Imf::Header& header);
 
-// Copies part index of input into the same part of output without decoding
-// its pixels; a part of no known type is left empty.
-void copyExrPart(Imf::MultiPartInputFile& input, Imf::MultiPartOutputFile& output, int index);

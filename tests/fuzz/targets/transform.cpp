@@ -34,6 +34,21 @@ namespace in = transforminput;
 // inputs. A CMYK transform on the default grid took over a second under
 // the sanitizers; the code that fills and reads a grid is the same at 9.
 constexpr uint32_t MaxGridPoints = 9;
+// Past four inputs the points are lowered further, so that no grid has
+// more nodes than a CMYK one of 9 points: a six-colour profile resampled at
+// 9 points (531,441 nodes, each through the whole chain) took six seconds.
+constexpr uint32_t MaxGridNodes = 9 * 9 * 9 * 9;
+
+uint32_t GridPointsFor(uint32_t inputs, uint32_t points)
+{
+    while (points > 2) {
+        uint64_t nodes = 1;
+        for (uint32_t i = 0; i < inputs && nodes <= MaxGridNodes; ++i) nodes *= points;
+        if (nodes <= MaxGridNodes) break;
+        --points;
+    }
+    return points;
+}
 // Bytes written into the padding of the strided buffers.
 constexpr uint8_t InputPadding = 0x5A;
 constexpr uint8_t OutputPadding = 0xA5;
@@ -107,6 +122,9 @@ Input Parse(const uint8_t* data, size_t size)
                       TransformFlag::GridPoints(2 + points % (MaxGridPoints - 1));
     input.InputFormat = in::FormatWord(header + 6);
     input.OutputFormat = in::FormatWord(header + 11);
+    const uint32_t chosen = (input.Flags & TransformFlag::GridPointsField) >> 16;
+    input.Flags = (input.Flags & ~TransformFlag::GridPointsField) |
+                  TransformFlag::GridPoints(GridPointsFor(FormatChannels(input.InputFormat), chosen));
     input.Pixels = header[16] % (in::MaxPixels + 1);
     input.FailAt = uint16_t(header[17] << 8 | header[18]);
     TakeProfile(data, size, &input.First, &input.FirstSize);

@@ -174,6 +174,18 @@ TEST(TiffFormatterFactory, ServesItsLayoutsOnly)
          nullptr},
         {"planar Lab in", kSignedLab8 | PixelFormat::Planar, FormatterInput, Formatter16, nullptr},
         {"plain Lab", kEngineLab16, FormatterInput, Formatter16, nullptr},
+        // Lab has three samples of one or two bytes: other words carrying
+        // the bit would leave samples unread or read them at the wrong size.
+        {"signed CMYK in", PixelFormat::SignedLab | PixelFormat::ColorSpace(PixelSpace::Cmyk) |
+                               PixelFormat::Channels(4) | PixelFormat::Bytes(1),
+         FormatterInput, Formatter16, nullptr},
+        {"signed grey out", PixelFormat::SignedLab | PixelFormat::ColorSpace(PixelSpace::Gray) |
+                                PixelFormat::Channels(1) | PixelFormat::Bytes(2),
+         FormatterOutput, Formatter16, nullptr},
+        {"32-bit Lab in", (kSignedLab16 & ~PixelFormat::BytesField) | PixelFormat::Bytes(4),
+         FormatterInput, Formatter16, nullptr},
+        {"half-float Lab in", kSignedLab16 | PixelFormat::Float, FormatterInput, Formatter16,
+         nullptr},
         {"palette in", kTiffPaletteFormat, FormatterInput, Formatter16, word(unpackTiffPalette)},
         {"palette in, float", kTiffPaletteFormat, FormatterInput, FormatterFloat,
          reinterpret_cast<void*>(unpackTiffPaletteFloat)},
