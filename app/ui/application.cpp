@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QSettings>
 #include <QSplashScreen>
@@ -35,6 +37,14 @@ QString userManualPath(const QString& applicationDir)
     if (!QFileInfo::exists(beside) && QFileInfo::exists(installed))
         return installed;
     return beside;
+}
+
+bool loadQtTranslation(QTranslator* qt, const QTranslator& ui, const QString& folder)
+{
+    if (ui.filePath().isEmpty() || ui.language().isEmpty())
+        return false;
+    // "qtbase_pt_BR.qm", else "qtbase_pt.qm": the locale's languages in turn.
+    return qt->load(QLocale(ui.language()), QStringLiteral("qtbase"), QStringLiteral("_"), folder);
 }
 
 Palavex::Palavex(int& argc, char** argv) : QApplication(argc, argv)
@@ -77,6 +87,9 @@ Palavex::Palavex(int& argc, char** argv) : QApplication(argc, argv)
     const QString translation = translationResource(settingInt(settings_, QStringLiteral("language")));
     if (!translation.isEmpty() && uiTranslation->load(translation))
         installTranslator(uiTranslation);
+    qtTranslation = new QTranslator(this);
+    if (loadQtTranslation(qtTranslation, *uiTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTranslation);
 
     mainWindow_ = createMainWindow(this);
     mainWindow_->widget()->setWindowTitle(QStringLiteral("Varnelo Color Palavex ") + workspace_);

@@ -25,6 +25,12 @@ inline constexpr int kRestartExitCode = 666;
 // in. The first that exists; the one beside the executable when neither does.
 QString userManualPath(const QString& applicationDir);
 
+// Qt's own texts (the buttons of message boxes and file dialogs) in the
+// language of ui, the program's loaded catalogue: "qtbase_<language>.qm" from
+// folder, the system's Qt translations where they are installed. False, and
+// nothing loaded, when ui holds no catalogue or folder has no such file.
+bool loadQtTranslation(QTranslator* qt, const QTranslator& ui, const QString& folder);
+
 class Palavex : public QApplication, public AppHost {
     Q_OBJECT
 
@@ -67,6 +73,8 @@ private:
     void stopWork();
 
     QTranslator* uiTranslation = nullptr;
+    // Qt's own texts in the same language; installed only when loaded.
+    QTranslator* qtTranslation = nullptr;
     QSettings* settings_ = nullptr;
     AppWindow* mainWindow_ = nullptr;
     QSplashScreen* splash = nullptr;

@@ -76,10 +76,13 @@ struct WindowTest : ::testing::Test {
         window.reset();
     }
 
+    // Looks at a candidate before it is left for the folder's next change.
+    int hotFolderLooks = 24;
+
     StatusDialog::Environment environment()
     {
         StatusDialog::Environment env;
-        env.hotFolders = {50, 24, 20, 3600000};
+        env.hotFolders = {50, hotFolderLooks, 20, 3600000};
         env.pool = &pool;
         auto calls = taskbar;
         env.taskbar = [calls](WId) { return std::make_unique<uitest::FakeTaskbar>(calls); };
@@ -388,6 +391,9 @@ TEST_F(WindowTest, HotFoldersHoldingOneNameTakeTheirFilesOneAfterTheOther)
 // folder that vanishes leaves the watch.
 TEST_F(WindowTest, HotFolderFilesAreTakenWhenWholeAndChangesOnlyThePollSees)
 {
+    // Looks for 20 s: on a loaded machine the writer's 0.9 s of writing
+    // outlasted the 24 looks of 50 ms, and the file was left.
+    hotFolderLooks = 400;
     StatusDialog& w = openWithDestination();
     w.setPaused(true);
     w.watchFolder(hot, false);
@@ -398,6 +404,10 @@ TEST_F(WindowTest, HotFolderFilesAreTakenWhenWholeAndChangesOnlyThePollSees)
                  {QStringLiteral("-c"),
                   QStringLiteral("exec 3>>\"$0\"; for i in 1 2 3 4 5 6; do printf x >&3; sleep 0.15; done"), growing});
     ASSERT_TRUE(writer.waitForStarted(10000));
+    // The shell opens the file in its own time: the intake is asked only
+    // once the writer holds it (its first byte is there), since a file that
+    // nobody writes and that stays unchanged is rightly taken at once.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(growing).size() > kJpegHead.size(); }, 10000));
     w.hotFolderChanged(hot);
     ASSERT_TRUE(waitUntil([&] { return jobs().size() == 1; }, 20000));
     if (tryWriteLease(growing) != LeaseAnswer::Unavailable) {

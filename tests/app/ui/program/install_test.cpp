@@ -82,12 +82,8 @@ TEST(Install, LaysOutTheProgramUnderThePrefix)
 
     // The manual under the prefix is the one the installed program opens.
     const QString manual = prefix.filePath(QStringLiteral("share/doc/palavex/manual.pdf"));
-    if (!QFileInfo::exists(manual)) {
-        QDir().mkpath(QFileInfo(manual).absolutePath());
-        QFile file(manual);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4\n");
-    }
+    ASSERT_TRUE(QFileInfo(manual).isFile());
+    EXPECT_EQ(QFileInfo(manual).size(), QFileInfo(QStringLiteral(PALAVEX_BINARY_DIR "/bin/manual.pdf")).size());
     EXPECT_EQ(userManualPath(QFileInfo(program).absolutePath()), QDir::cleanPath(manual));
 }
 

@@ -1,0 +1,1242 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<context>
+    <name>CancelButton</name>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ContextedListView</name>
+    <message>
+        <source>No embedded profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown file format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add image(s)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add hot-folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open containing folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hot folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file submitted to hot folder and erased</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DestFolderSelector</name>
+    <message>
+        <source>Change destination folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse destination folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lock destination</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination folder: Drop a folder here to set it as destination. Push to go there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop a folder here to set it as the destination.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the destination folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpBox</name>
+    <message>
+        <source>Your choices</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ICCProfileSelector</name>
+    <message>
+        <source>Profiles folder: Select here the main repository for your ICC profiles.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unused slot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No profile selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select profile directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JPEGCompressionBox</name>
+    <message>
+        <source>Recompress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loseless</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Small file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Large file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are guessing the image quality and compressing accordingly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are reencoding images with quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>JPEGTab</name>
+    <message>
+        <source>about JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about JPEG file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG Joint Photographic Experts Group.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>standard defines how images are compressed; the files that carry them follow the JFIF or the Exif file format. The compression is lossy: every time an image is compressed again, some quality is lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled JPEG variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OkButton</name>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OpenEXRTab</name>
+    <message>
+        <source>about OpenEXR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about OpenEXR file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Industrial Light &amp; Magic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenEXR was made for the visual effects of motion pictures and opened to everyone in 2000. It keeps high dynamic range images as floating-point numbers. This program reads and writes 16 and 32 bit floats, tiles, mipmaps and ripmaps, embedded ICC profiles and some formats other than RGB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled OpenEXR variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OpenEXR Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is the codec (algorithm) used by the OpenEXR file format to reduce file size. This program supports several compressions on OpenEXR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep original compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original compression is preserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to uncompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to store uncompressed images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to RLE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to RLE compression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to ZIPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to ZIPS compression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to ZIP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to ZIP compression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to PIZ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to PIZ compression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to PIXR24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to PIXR24 compression (lossy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to B44</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to B44 compression. (lossy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to B44A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to B44A compression. (lossy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to DWAA</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to DWAA compression. (lossy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to DWAB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to DWAB compression. (lossy).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptsDialog</name>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will do gamut mapping on images that have suitable profiles embedded. if profiles are not suitable, it will use relative colorimetric intent plus black point compensation. This is the recommended setting for general use.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perceptual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perceptual intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will always use the perceptual intent as defined by the ICC. This setting maximizes output gamut, but may move some colors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart perceptual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smart perceptual intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will do gamut mapping on files that have suitable embedded profiles. Otherwise, it will use the normal perceptual intent. This setting maximizes output gamut, but it may move some colors.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relative colorimetric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relative colorimetric intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reproduces colorimetrically. This setting maximizes color consistency, reproducing exactly every single color. But this means that it won&apos;t use all available gamut nor all available dynamic range. Double check this is what you really want, chances are you prefer rel.col + BPC instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relative colorimetric plus black point compensation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relative colorimetric intent plus BPC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>always uses the relative colorimetric intent in the embedded and output profiles, applying Adobe&apos;s black point compensation algorithm. this setting keeps some color consistency and maximizes dynamic range, but may not use all available gamut.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ICC Absolute colorimetric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uses the new V4 absolute colorimetric intent, which assumes the observer is fully adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear yellow, as the observer is assumed to be adapted to the blue light.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Legacy unadapted absolute colorimetric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uses the old V2 absolute colorimetric intent, which assumes the observer is not adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear green, as the observer is assumed to be unadapted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exact meaning is up to the profile vendor.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The rendering intent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is the strategy for dealing with colors that cannot be directly converted because they don&apos;t fall in the gamut of destination color space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination color space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this is the colorspace you are converting your images. As long  as you have an ICC profile for it, you can convert images to whatever colorspace, according the limitations the format may have. Note for example that PNG cannot deal with Lab or CMYK.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profile you have selected may have a special meaning for this program!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embed output profile only. Don&apos;t convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check this to blindly embed the output profile with no conversion, only colorspace is checked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t tag output images with this profile at all  (CAUTION!)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check this to avoid embedding the profile, but think twice before doing it!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trim the embedded profile into input class, discarding output tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check this to reduce embedded profile size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a device link profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot embed devicelink</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looks like the standard sRGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looks like the standard AdobeRGB1998</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No ICC profile needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ICC profile size is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You need to set the output profile first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The selected output profile cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profile you have selected is a device link.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sRGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>standard space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AdobeRGB1998</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMYK color space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>gray color space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING: All color information will be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CIE L*a*b color space. If you really need this format please consider using 16 bits per pixel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGB color space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown (and probably wrong) color space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The profile you have selected for output is operating in the</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You are</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>avoiding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>embedding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, which incidentally, is quite big</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PDFTab</name>
+    <message>
+        <source>about PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about PDF file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Portable Document Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A PDF file holds a document of fixed layout: its text, fonts, vector graphics and images are shown the same way whatever the application, the hardware and the operating system that open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled PDF variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is the codec (algorithm) used by the PDF file format to reduce file size. This program supports several compressions on PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>password for encrypted PDF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linearize.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simplify PDF for the web.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get rid of unused resources.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preserve original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>preserve compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recompress loseless</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FLZWDecode, ASCII85Decode, ASCIIHexDecode, and FlateDecode.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recompress lossy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DCTDecode (JPEG)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PNGTab</name>
+    <message>
+        <source>about PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about PNG file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG was made to replace GIF with a free, lossless format. It holds palette, grayscale and RGB images, with or without transparency, but neither CMYK nor L*a*b. It is an ISO/IEC standard since 2004.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled PNG variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interlace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>interlaced PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is a useful feature when you want PNG images that can be viewed online. 7 copies of the image are stored at different resolutions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep original interlace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original interlace is preserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to not interlace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to store non-interlaced images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Palavex</name>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running in background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>restart needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To change the settings, the application needs to be restarted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The conversion file list will be set to empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want this?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>If you answer cancel, the change will take effect next time you run this program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All settings will revert to factory defaults, including folders and ICC profiles.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The conversion file list will also be set to empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PalavexDialog</name>
+    <message>
+        <source>Tip area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>see some clues here. When you have already mastered the program, you can resize or hide this help by moving the mid splitter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hints</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordBox</name>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PixelDepthBox</name>
+    <message>
+        <source>Pixel depth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is the number of bits per component. On more bits you get more accuracy, but also bigger file sizes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep original depth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t change the bits per pixel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reduce to 8 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force output to 8 bits per pixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, which is more compatible and less accurate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Promote to 16 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force output to 16 bits per pixel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, which is more accurate and less compatible.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save as 16 bit floating point (half)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use 16 bits floating point.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Promote to 32 bit floating point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Promote to floating point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StatusDialog</name>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to configuration dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Don&apos;t disturb</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize and restore the window when all work has been completed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not converted: %1 is being written from %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set a destination folder first: pasted files are converted into it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select image to translate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select hot folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause/resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this button to resume the processing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this button to pause the processing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This program will keep running in the system tray. To restore the window, click on the icon.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag and drop a folder in the header to set it as the destination folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Place the cursor over anything to get help on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right-click anything for additional options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can add HOT FOLDERS from the right-click menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can resize and collapse this help by dragging the middle splitter.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pausing the process will allow you to drop a bunch of files and then remove the undesired ones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click options to set your preferences.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TIFFTab</name>
+    <message>
+        <source>about TIFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about TIFF file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tagged Image File Format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIFF was created in the mid-1980s as a common format for the images of desktop scanners and publishing programs. Its current specification, revision 6.0, dates from 1992. It keeps raster images without loss, in many depths and colour spaces, which makes it the format of choice for images that will be edited or printed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled TIFF variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIFF Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is the codec (algorithm) used by the TIFF file format to reduce file size. This program supports several loseless compressions on TIFF.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep original compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original compression is preserved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to uncompressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to store uncompressed images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to PackBits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to packbits compression. Packbits is fast to compress and decompress, but the amount of compression is low. Alas, few apps do support it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to LZW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to LZW compression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to Deflate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to ZIP deflate, which is less standard but compresses more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to JPEG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to JPEG, which is a lossy compression. Uses JPEG tab settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to WebP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force to WebP, which is pretty rare but compresses a lot.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransformJobState</name>
+    <message>
+        <source>Couldn&apos;t allocate needed resources</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save builtin profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t access ICC profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read ICC profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t embed ICC profile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unrecognized file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported format variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File is corrupted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read from file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write to file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t seek on the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t create color transform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source and destination cannot be the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t copy source image to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format does not support output color space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnhandledBox</name>
+    <message>
+        <source>format variants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not supported by this program are few, but possible. So, what to do when an unknown variant is found? This setting refers only to this specific format, but can be globally overriden for hot-folder operation.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark as error and continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will log an error in the list and continue with remaining jobs. The file will NOT be processed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop, put all files on pause.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop and notify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will put everything on hold (paused) when an unhandled variant were found in the translation list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy original.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>will copy the original, unchanged file into the destination.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WebPTab</name>
+    <message>
+        <source>about WebP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>about WebP file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebP image format for the Web.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>format compresses images with or without loss, and carries animation and transparency. Its files are smaller than JPEG, PNG and GIF files of the same image, and web browsers show them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On unhandled WebP variant</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>about</name>
+    <message>
+        <source>About Varnelo Palavex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
