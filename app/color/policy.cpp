@@ -4,6 +4,7 @@
 #include "color/profiles.h"
 #include "settings/settings.h"
 #include "color/standardspace.h"
+#include "color/transformcache.h"
 
 #include <QMutexLocker>
 
@@ -144,6 +145,73 @@ bool anyAbstractSlotUsed(const QSettings* settings)
     return false;
 }
 
+// A request for a transform that may be shared: the kept or newly kept
+// transform lands here, and the raw pointer returned beside it is its.
+struct Sharing {
+    SharedTransform transform;
+};
+
+template <typename T>
+void appendBytes(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// What makes a link: the context (its plug-ins and its adaptation state),
+// the formats, intent and flags, and each profile's fingerprint. Empty when
+// a profile has none.
+QByteArray linkKey(EngineContext* context, ProfileHandle* const* chain, uint32_t count,
+                   uint32_t inFormat, uint32_t outFormat, uint32_t intent, uint32_t flags)
+{
+    QByteArray key;
+    appendBytes(key, reinterpret_cast<quintptr>(context));
+    appendBytes(key, SetContextAdaptationState(context, -1.0));
+    appendBytes(key, inFormat);
+    appendBytes(key, outFormat);
+    appendBytes(key, intent);
+    appendBytes(key, flags);
+    appendBytes(key, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const QByteArray fingerprint = profileFingerprint(chain[i]);
+        if (fingerprint.isEmpty())
+            return QByteArray();
+        key.append(fingerprint);
+    }
+    return key;
+}
+
+// Every link of the policy is made here. A request that may share, while a
+// batch is open, takes the link an earlier job of the batch made the same
+// way, or keeps its own for the later ones.
+Transform* linkProfiles(Sharing* sharing, EngineContext* context, ProfileHandle** chain,
+                        uint32_t count, uint32_t inFormat, uint32_t outFormat, uint32_t intent,
+                        uint32_t flags)
+{
+    QByteArray key;
+    if (sharing && transformBatchOpen()) {
+        key = linkKey(context, chain, count, inFormat, outFormat, intent, flags);
+        if (!key.isEmpty()) {
+            if (SharedTransform kept = findKeptTransform(key)) {
+                sharing->transform = std::move(kept);
+                return sharing->transform.get();
+            }
+        }
+    }
+    Transform* transform =
+        NewTransformFromProfiles(context, chain, count, inFormat, outFormat, intent, flags);
+    if (transform && !key.isEmpty()) {
+        sharing->transform = SharedTransform(transform, FreeTransform);
+        keepTransform(key, sharing->transform);
+    }
+    return transform;
+}
+
+Transform* chainTransform(Sharing* sharing, QSettings* settings, ProfileHandle* input,
+                          uint32_t inFormat, ProfileHandle* output, uint32_t outFormat,
+                          ProfileHandle* inkLimiter, uint32_t intent, uint32_t flags);
+Transform* deviceLinkTransform(Sharing* sharing, QSettings* settings, ProfileHandle* link,
+                               uint32_t inFormat, uint32_t outFormat);
+
 // Closes the input on every way out of createTransform, unless the caller
 // keeps it.
 class InputOwner {
@@ -159,12 +227,15 @@ private:
 
 }  // namespace
 
-cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, uint32_t inFormat,
-                                cms::ProfileHandle* output, uint32_t outFormat, bool keepInput)
+namespace {
+
+Transform* policyTransform(Sharing* sharing, QSettings* settings, ProfileHandle* input,
+                           uint32_t inFormat, ProfileHandle* output, uint32_t outFormat,
+                           bool keepInput)
 {
     QMutexLocker lock(&transformMutex);
     if (!input)
-        return createDeviceLinkTransform(settings, output, inFormat, outFormat);
+        return deviceLinkTransform(sharing, settings, output, inFormat, outFormat);
     const InputOwner owner(input, keepInput);
 
     if (settingBool(settings, QStringLiteral("only_embed"))) {
@@ -187,9 +258,9 @@ cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, 
             // a resource that did not open leaves the given profile.
             ProfileHandle* in = standardResourceProfile(inSpace);
             ProfileHandle* out = standardResourceProfile(outSpace);
-            return createChainTransform(settings, in ? in : input, inFormat, out ? out : output,
-                                        outFormat, nullptr, RenderingIntent::Perceptual,
-                                        kCopyExtras);
+            return chainTransform(sharing, settings, in ? in : input, inFormat,
+                                  out ? out : output, outFormat, nullptr,
+                                  RenderingIntent::Perceptual, kCopyExtras);
         }
         choice = choice == IntentChoice::Automatic ? int(IntentChoice::RelativeColorimetricBpc)
                                                    : int(IntentChoice::Perceptual);
@@ -216,16 +287,15 @@ cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, 
         flags |= TransformFlag::KeepFullBlack;
 
     ProfileHandle* inkLimiter = inkLimiterFor(settings, GetProfileColorSpace(output));
-    Transform* transform = createChainTransform(settings, input, inFormat, output, outFormat,
-                                                inkLimiter, mapping.intent, flags);
+    Transform* transform = chainTransform(sharing, settings, input, inFormat, output, outFormat,
+                                          inkLimiter, mapping.intent, flags);
     CloseProfileHandle(inkLimiter);
     return transform;
 }
 
-cms::Transform* createChainTransform(QSettings* settings, cms::ProfileHandle* input,
-                                     uint32_t inFormat, cms::ProfileHandle* output,
-                                     uint32_t outFormat, cms::ProfileHandle* inkLimiter,
-                                     uint32_t intent, uint32_t flags)
+Transform* chainTransform(Sharing* sharing, QSettings* settings, ProfileHandle* input,
+                          uint32_t inFormat, ProfileHandle* output, uint32_t outFormat,
+                          ProfileHandle* inkLimiter, uint32_t intent, uint32_t flags)
 {
     ProfileHandle* chain[kMaxChain];
     uint32_t count = 0;
@@ -241,14 +311,14 @@ cms::Transform* createChainTransform(QSettings* settings, cms::ProfileHandle* in
 
     EngineContext* context = contextForSpeed(settings, &flags);
     Transform* transform =
-        NewTransformFromProfiles(context, chain, count, inFormat, outFormat, intent, flags);
+        linkProfiles(sharing, context, chain, count, inFormat, outFormat, intent, flags);
     for (uint32_t i = firstAbstract; i < endAbstract; ++i)
         CloseProfileHandle(chain[i]);
     return transform;
 }
 
-cms::Transform* createDeviceLinkTransform(QSettings* settings, cms::ProfileHandle* link,
-                                          uint32_t inFormat, uint32_t outFormat)
+Transform* deviceLinkTransform(Sharing* sharing, QSettings* settings, ProfileHandle* link,
+                               uint32_t inFormat, uint32_t outFormat)
 {
     if (!link)
         return nullptr;
@@ -272,10 +342,47 @@ cms::Transform* createDeviceLinkTransform(QSettings* settings, cms::ProfileHandl
     // The link produces its PCS field's space.
     ProfileHandle* inkLimiter = inkLimiterFor(settings, GetProfilePcs(link));
     ProfileHandle* chain[2] = {link, inkLimiter};
-    Transform* transform = NewTransformFromProfiles(context, chain, inkLimiter ? 2 : 1, inFormat,
-                                                    outFormat, intent, flags);
+    Transform* transform = linkProfiles(sharing, context, chain, inkLimiter ? 2 : 1, inFormat,
+                                        outFormat, intent, flags);
     CloseProfileHandle(inkLimiter);
     return transform;
+}
+
+}  // namespace
+
+cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, uint32_t inFormat,
+                                cms::ProfileHandle* output, uint32_t outFormat, bool keepInput)
+{
+    return policyTransform(nullptr, settings, input, inFormat, output, outFormat, keepInput);
+}
+
+SharedTransform createSharedTransform(QSettings* settings, cms::ProfileHandle* input,
+                                      uint32_t inFormat, cms::ProfileHandle* output,
+                                      uint32_t outFormat, bool keepInput)
+{
+    Sharing sharing;
+    Transform* transform =
+        policyTransform(&sharing, settings, input, inFormat, output, outFormat, keepInput);
+    if (sharing.transform)
+        return sharing.transform;
+    if (!transform)
+        return nullptr;
+    return SharedTransform(transform, FreeTransform);
+}
+
+cms::Transform* createChainTransform(QSettings* settings, cms::ProfileHandle* input,
+                                     uint32_t inFormat, cms::ProfileHandle* output,
+                                     uint32_t outFormat, cms::ProfileHandle* inkLimiter,
+                                     uint32_t intent, uint32_t flags)
+{
+    return chainTransform(nullptr, settings, input, inFormat, output, outFormat, inkLimiter,
+                          intent, flags);
+}
+
+cms::Transform* createDeviceLinkTransform(QSettings* settings, cms::ProfileHandle* link,
+                                          uint32_t inFormat, uint32_t outFormat)
+{
+    return deviceLinkTransform(nullptr, settings, link, inFormat, outFormat);
 }
 
 void appendAbstractProfile(const QSettings* settings, const QString& prfKey,

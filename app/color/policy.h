@@ -5,6 +5,7 @@
 // all, under which rendering intent and flags, through which abstract
 // profiles and in which engine context.
 
+#include "color/transformcache.h"
 #include "engine.h"
 
 #include <QMutex>
@@ -60,6 +61,15 @@ enum Value : int {
 cms::Transform* createTransform(QSettings* settings, cms::ProfileHandle* input, uint32_t inFormat,
                                 cms::ProfileHandle* output, uint32_t outFormat,
                                 bool keepInput = false);
+
+// createTransform for a converter that only applies the transform: while a
+// batch is open (transformcache.h) an equal link an earlier job of the batch
+// made is shared instead of linked again, and this one is kept for the later
+// jobs. Null where createTransform gives null. A converter that attaches data
+// of its own to the transform takes createTransform's.
+SharedTransform createSharedTransform(QSettings* settings, cms::ProfileHandle* input,
+                                      uint32_t inFormat, cms::ProfileHandle* output,
+                                      uint32_t outFormat, bool keepInput = false);
 
 // Links [input, the used abstract slots 1..4, output, inkLimiter if given]
 // under one intent; "favor_speed" 1 makes it in the normal context, 2 in the

@@ -1,6 +1,7 @@
 #include "color/setup.h"
 
 #include "color/profiles.h"
+#include "color/transformcache.h"
 #include "settings/profiles.h"
 #include "purity/purity.h"
 
@@ -92,6 +93,7 @@ bool initColorEngine()
     srgbV4 = openResourceProfile(QLatin1String(kSrgbV4Resource));
 
     resetOutputProfileCache();
+    dropKeptTransforms();
 
     if (!speedContext)
         speedContext = createSpeedContext();
@@ -108,6 +110,8 @@ void shutdownColorEngine()
     srgbV4 = nullptr;
     adobeRgbV4 = nullptr;
     resetOutputProfileCache();
+    // Kept transforms were made in the contexts, and go before them.
+    dropKeptTransforms();
     destroyContext(speedContext);
     speedContext = nullptr;
     shutdownStandardSpaces();

@@ -1,5 +1,7 @@
 #include "convert/jobmodel.h"
 
+#include "color/transformcache.h"
+
 #include <QDir>
 
 #include <cstdlib>
@@ -14,7 +16,13 @@ TransformJobStateModel::TransformJobStateModel(QObject* parent)
     Q_UNUSED(registered);
 }
 
-TransformJobStateModel::~TransformJobStateModel() = default;
+// A list that goes with its batch under way closes the batch: the kept
+// transforms of a batch live no longer than it.
+TransformJobStateModel::~TransformJobStateModel()
+{
+    if (!idle_)
+        endTransformBatch();
+}
 
 int TransformJobStateModel::rowCount(const QModelIndex&) const
 {
@@ -60,6 +68,8 @@ std::shared_ptr<TransformJobState> TransformJobStateModel::addJob(const QString&
     jobs_.append(job);
     endInsertRows();
     if (idle_) {
+        // The jobs of a batch share their transforms (transformcache.h).
+        beginTransformBatch();
         emit start();
         idle_ = false;
     }
@@ -163,6 +173,8 @@ void TransformJobStateModel::computeProgress()
         emit progress(static_cast<int>(total - remaining), static_cast<int>(total));
         return;
     }
+    if (!idle_)
+        endTransformBatch();
     idle_ = true;
     if (total > 0) {
         for (const auto& job : jobs_)

@@ -18,6 +18,7 @@ struct OutputProfileCache {
     QMutex lock;
     QString path = kNoPath;
     SharedProfile profile;
+    QByteArray fingerprint;  // of profile, made on the first request
 };
 
 OutputProfileCache& outputProfileCache()
@@ -59,6 +60,7 @@ SharedProfile openOutputProfileCached(const QString& path)
     if (path == cache.path)
         return cache.profile;
     cache.profile.reset();
+    cache.fingerprint.clear();
     cache.profile = share(openProfile(path));
     cache.path = cache.profile ? path : kNoPath;
     return cache.profile;
@@ -71,6 +73,20 @@ void resetOutputProfileCache()
     QMutexLocker lock(&cache.lock);
     released.swap(cache.profile);
     cache.path = kNoPath;
+    cache.fingerprint.clear();
+}
+
+QByteArray cachedOutputProfileFingerprint(cms::ProfileHandle* profile,
+                                          QByteArray (*make)(cms::ProfileHandle*))
+{
+    OutputProfileCache& cache = outputProfileCache();
+    QMutexLocker lock(&cache.lock);
+    // The cache holds its profile open: no other profile has its address.
+    if (!profile || profile != cache.profile.get())
+        return QByteArray();
+    if (cache.fingerprint.isEmpty())
+        cache.fingerprint = make(profile);
+    return cache.fingerprint;
 }
 
 cms::ProfileHandle* defaultInputProfile(const QSettings* settings, int pixelColorSpace)

@@ -34,6 +34,11 @@ QString outputProfilePath(const QSettings* settings);
 SharedProfile openOutputProfileCached(const QString& path);
 // Empties the cache (the profile stays open while a holder keeps it).
 void resetOutputProfileCache();
+// When profile is the cached one: its fingerprint, made by make on the first
+// request and kept with the entry (every job of a batch links the output
+// profile). Otherwise empty.
+QByteArray cachedOutputProfileFingerprint(cms::ProfileHandle* profile,
+                                          QByteArray (*make)(cms::ProfileHandle*));
 
 // A new profile (the caller's) for pixels of a colour-space code of the
 // pixel format word: 2 "*named"; 3 gray, 4 RGB and 6 CMYK from their

@@ -87,6 +87,8 @@ void runFileJobs(benchmark::State& state, const QString& source, double megapixe
     for (auto _ : state) {
         auto job = model.addJob(source, destinationOf(source), false);
         processJob(job, settings);
+        // Each job a batch of its own, as a file dropped alone: it links.
+        model.computeProgress();
         if (job->status() != JobStatus::Done) {
             state.SkipWithError(qPrintable(job->message()));
             break;

@@ -15,6 +15,11 @@
 //  - JpegSmallPhases: the JpegPhases loop over a batch of 500 small files
 //    (the chart at 600 x 400), one after another on one thread: how much of
 //    such a batch making the transforms takes (the "link%" counter).
+//  - JpegSmallBatch: 500 small files (those of JpegSmallPhases, each a file
+//    of its own) as one batch of the job list, each job through processJob
+//    on the calling thread, with the batch's kept transforms (kept 1) or
+//    with the batch closed at once so that every job links (kept 0, the
+//    road before transforms were kept).
 //  - JpegDct: the JpegPhases loop of a speed job on the chart at qualities
 //    below 90, with the accurate or the fast integer DCT: what the fast one
 //    would save where its error hides in the quantisation.
@@ -34,6 +39,7 @@
 #include "color/outputformat.h"
 #include "color/policy.h"
 #include "color/profiles.h"
+#include "color/transformcache.h"
 #include "settings/profiles.h"
 
 #include "engine.h"
@@ -130,6 +136,8 @@ void JpegBatch16(benchmark::State& state)
         }
         for (QFuture<void>& task : tasks)
             task.waitForFinished();
+        // The sixteen are one batch, and share their link.
+        model.computeProgress();
         for (const auto& job : jobs) {
             if (job->status() != JobStatus::Done) {
                 state.SkipWithError(qPrintable(job->message()));
@@ -381,6 +389,53 @@ void JpegSmallPhases(benchmark::State& state)
     label(state);
 }
 
+// The small files of JpegSmallBatch, written once.
+const std::vector<QString>& smallFiles()
+{
+    static const std::vector<QString> files = [] {
+        std::vector<QString> made;
+        for (int i = 0; i < kSmallBatch; ++i)
+            made.push_back(
+                writeBenchFile(QStringLiteral("small/photo%1.jpg").arg(i), smallJpeg()));
+        return made;
+    }();
+    return files;
+}
+
+void JpegSmallBatch(benchmark::State& state)
+{
+    const bool kept = state.range(2) != 0;
+    QSettings* settings = configureRow(state);
+    const std::vector<QString>& files = smallFiles();
+    double elapsed = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        TransformJobStateModel model;
+        std::vector<std::shared_ptr<TransformJobState>> jobs;
+        for (const QString& source : files)
+            jobs.push_back(model.addJob(source, destinationOf(source), false));
+        // The list opened the batch with its first job.
+        if (!kept)
+            endTransformBatch();
+        for (const auto& job : jobs) {
+            processJob(job, settings);
+            if (job->status() != JobStatus::Done) {
+                state.SkipWithError(qPrintable(job->message()));
+                break;
+            }
+        }
+        if (!kept)
+            beginTransformBatch();
+        model.computeProgress();
+        elapsed += seconds(start, Clock::now());
+    }
+    state.SetLabel(std::string(kOutputs[state.range(0)]) + " favor_speed " +
+                   std::to_string(state.range(1)) + (kept ? " kept" : " linked"));
+    if (state.iterations() > 0)
+        state.counters["ms_per_file"] =
+            elapsed * 1e3 / (double(kSmallBatch) * double(state.iterations()));
+}
+
 // What the fast integer DCT gains over the accurate one in a speed job
 // ("favor_speed" 2): the chart at a source quality, decoded and encoded with
 // JDCT_ISLOW (dct 0) or JDCT_IFAST (dct 1).
@@ -420,6 +475,12 @@ BENCHMARK(JpegSmallPhases)
     ->ArgNames({"out", "favor_speed"})
     ->ArgsProduct({{0, 1}, {1, 2}})
     ->Iterations(kSmallBatch)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegSmallBatch)
+    ->ArgNames({"out", "favor_speed", "kept"})
+    ->ArgsProduct({{0, 1}, {1, 2}, {0, 1}})
+    ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegBatch16)->Apply(Arguments)->MinTime(4.0);

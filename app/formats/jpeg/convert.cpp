@@ -40,7 +40,7 @@ struct JpegConversion {
     jpeg_decompress_struct decoder;
     jpeg_compress_struct encoder;
     ProfileHandle* labProfile;  // the built "*lab" output profile
-    Transform* transform;
+    Transform* transform;       // the converter's SharedTransform holds it
     JSAMPLE* inputRow;
     JSAMPLE* outputRow;
 };
@@ -86,7 +86,6 @@ void closeConversion(JpegConversion* c)
     freeRows(c);
     jpeg_destroy_decompress(&c->decoder);
     jpeg_destroy_compress(&c->encoder);
-    FreeTransform(c->transform);
     c->transform = nullptr;
     CloseProfileHandle(c->labProfile);
     c->labProfile = nullptr;
@@ -286,6 +285,9 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
     const QString destination = QDir::fromNativeSeparators(job->destination());
     const QString policyKey = QStringLiteral("jpeg/unhandled");
 
+    // Outside the conversion record: the kept transform of the batch may be
+    // shared with other jobs.
+    SharedTransform transform;
     JpegConversion c{};
     OutputFile written(destination);
     // Every failure frees and closes everything and discards the unfinished
@@ -338,7 +340,8 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
     // CMYK goes into JPEG files inverted, as the Adobe marker declares.
     if (FormatColorSpace(outputFormat) == PixelSpace::Cmyk)
         outputFormat |= PixelFormat::Inverted;
-    c.transform = createTransform(settings, input, inputFormat, output, outputFormat);
+    transform = createSharedTransform(settings, input, inputFormat, output, outputFormat);
+    c.transform = transform.get();
     if (!c.transform)
         return fail(JobError::CannotCreateTransform, source);
     // The transform keeps no profile.

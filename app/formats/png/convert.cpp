@@ -30,11 +30,6 @@ struct PngDeleter {
 };
 using PngPtr = std::unique_ptr<PNG, PngDeleter>;
 
-struct TransformDeleter {
-    void operator()(Transform* transform) const { FreeTransform(transform); }
-};
-using TransformPtr = std::unique_ptr<Transform, TransformDeleter>;
-
 // "png/outbps": 8 or 16 bits; anything else (the factory's -2) keeps the
 // source's depth, since a PNG file holds no other.
 int outputBits(const QSettings* settings)
@@ -52,7 +47,7 @@ bool convertPng(QSettings* settings, TransformJobState* job)
     const QString policyKey = QStringLiteral("png/unhandled");
 
     PngPtr png(createPng(false));
-    TransformPtr transform;
+    SharedTransform transform;
     OutputFile written(destination);
     // Every failure frees everything, closes the source and discards the
     // unfinished output before the user's policy settles the file.
@@ -107,7 +102,7 @@ bool convertPng(QSettings* settings, TransformJobState* job)
 
     const uint32_t outputFormat =
         withPngByteOrder(outputPixelFormat(output.get(), inputFormat, outputBits(settings)));
-    transform.reset(createTransform(settings, input, inputFormat, output.get(), outputFormat));
+    transform = createSharedTransform(settings, input, inputFormat, output.get(), outputFormat);
     if (!transform)
         return fail(JobError::CannotCreateTransform, source);
     // The transform keeps no profile.

@@ -39,7 +39,8 @@ struct TiffConversion {
     TIFF* input = nullptr;
     TIFF* output = nullptr;
     TiffOutputFile file;
-    Transform* transform = nullptr;
+    // Shared with the other jobs of the batch, unless a palette is attached.
+    SharedTransform transform;
 
     TiffConversion() = default;
     ~TiffConversion() { close(); }
@@ -48,8 +49,7 @@ struct TiffConversion {
 
     void close()
     {
-        FreeTransform(transform);
-        transform = nullptr;
+        transform.reset();
         if (input)
             TIFFClose(input);
         input = nullptr;
@@ -113,11 +113,11 @@ TiffPixelResult convertPixels(TiffConversion& c, uint16_t compression, uint32_t 
                               uint32_t outputPlanes, TransformJobState* job)
 {
     if (TIFFIsTiled(c.input))
-        return convertTiffTiles(c.transform, c.input, c.output, inputPlanes, outputPlanes, job);
+        return convertTiffTiles(c.transform.get(), c.input, c.output, inputPlanes, outputPlanes, job);
     if (tiffRowCompression(compression))
-        return convertTiffScanlines(c.transform, c.input, c.output, inputPlanes, outputPlanes,
+        return convertTiffScanlines(c.transform.get(), c.input, c.output, inputPlanes, outputPlanes,
                                     job);
-    return convertTiffStrips(c.transform, c.input, c.output, inputPlanes, outputPlanes, job);
+    return convertTiffStrips(c.transform.get(), c.input, c.output, inputPlanes, outputPlanes, job);
 }
 
 // The current directory of the source into a new directory of the output.
@@ -144,7 +144,14 @@ std::optional<Failure> convertDirectory(QSettings* settings, TiffConversion& c,
     const uint16_t compression = tiffOutputCompression(c.input, options.compression);
     const uint32_t outputFormat =
         tiffOutputFormat(output.get(), inputFormat, options.outputBits, compression);
-    c.transform = createTransform(settings, input, inputFormat, output.get(), outputFormat);
+    // The palette is attached to the transform: that one is the job's own.
+    if (inputFormat == kTiffPaletteFormat)
+        c.transform = SharedTransform(
+            createTransform(settings, input, inputFormat, output.get(), outputFormat),
+            FreeTransform);
+    else
+        c.transform =
+            createSharedTransform(settings, input, inputFormat, output.get(), outputFormat);
     if (!c.transform)
         return Failure{JobError::CannotCreateTransform, source};
     // The transform keeps no profile.
@@ -170,7 +177,7 @@ std::optional<Failure> convertDirectory(QSettings* settings, TiffConversion& c,
     uint16_t written = COMPRESSION_NONE;
     if (!tiffCopyTags(settings, c.input, c.output, isFloat, options.compression, &written))
         return libraryFailure(c, destination);
-    if (inputFormat == kTiffPaletteFormat && !attachTiffPalette(c.input, c.transform))
+    if (inputFormat == kTiffPaletteFormat && !attachTiffPalette(c.input, c.transform.get()))
         return Failure{JobError::CannotCreateTransform, source};
 
     clearTiffError();
@@ -186,8 +193,7 @@ std::optional<Failure> convertDirectory(QSettings* settings, TiffConversion& c,
     }
     if (!TIFFWriteDirectory(c.output))
         return libraryFailure(c, destination);
-    FreeTransform(c.transform);
-    c.transform = nullptr;
+    c.transform.reset();
     return std::nullopt;
 }
 

@@ -34,11 +34,6 @@ struct ProfileClose {
 };
 using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileClose>;
 
-struct TransformFree {
-    void operator()(Transform* transform) const { FreeTransform(transform); }
-};
-using TransformPtr = std::unique_ptr<Transform, TransformFree>;
-
 struct FileClose {
     void operator()(FILE* file) const { std::fclose(file); }
 };
@@ -200,7 +195,8 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
 
     // Any failure from here on is the destination's.
     *text = destination;
-    TransformPtr transform(createTransform(settings, input.release(), format, output.get(), format));
+    SharedTransform transform =
+        createSharedTransform(settings, input.release(), format, output.get(), format);
     if (!transform)
         return JobError::CannotCreateTransform;
     output.reset();  // the transform keeps no profile

@@ -8,6 +8,7 @@
 
 #include "convert/jobmodel.h"
 #include "color/profiles.h"
+#include "color/transformcache.h"
 #include "settings/profiles.h"
 #include "settings/settings.h"
 #include "convert/outputfile.h"
@@ -194,6 +195,38 @@ TEST_F(JpegConvert, UntaggedSrgbToSrgbKeepsThePixels)
     EXPECT_TRUE(out.adobe);
     EXPECT_EQ(out.fileColorSpace, JCS_YCbCr);
     EXPECT_EQ(reassembledProfile(out), embedded(QStringLiteral("*srgb")));
+}
+
+// The jobs of one batch (the fixture's job list holds one open) link the
+// sRGB source to the press once; a job outside any batch links its own and
+// writes the same pixels.
+TEST_F(JpegConvert, JobsOfABatchShareTheirLinkAndWriteWhatAJobAloneWrites)
+{
+    set("icc/output_prf", QStringLiteral("*swop"));
+    set("favor_speed", 2);
+    dropKeptTransforms();
+    JpegRecipe recipe;
+    const QByteArray source = makeJpeg(recipe);
+    for (const char* name : {"a", "b"}) {
+        auto job = convert(source, QString::fromLatin1(name));
+        ASSERT_EQ(job->status(), JobStatus::Done) << job->message().toStdString();
+        EXPECT_EQ(keptTransformCount(), 1);
+    }
+    // Closed while the job runs: nothing is kept, and it links alone.
+    endTransformBatch();
+    auto alone = convert(source, QStringLiteral("alone"));
+    beginTransformBatch();
+    ASSERT_EQ(alone->status(), JobStatus::Done) << alone->message().toStdString();
+    EXPECT_EQ(keptTransformCount(), 0);
+
+    const DecodedJpeg reference = output(QStringLiteral("alone"));
+    ASSERT_TRUE(reference.ok);
+    EXPECT_EQ(reference.components, 4);
+    for (const char* name : {"a", "b"}) {
+        const DecodedJpeg shared = output(QString::fromLatin1(name));
+        ASSERT_TRUE(shared.ok);
+        EXPECT_EQ(shared.pixels, reference.pixels) << name;
+    }
 }
 
 // Whatever the source's coding, the output is baseline Huffman coded.
