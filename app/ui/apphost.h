@@ -18,6 +18,10 @@ public:
     // Asks the user to restart; accepted, the event loop ends with 666 (every
     // nested loop of the GUI thread ends with it).
     virtual void restart() = 0;
+    // Asks the user to return every setting to its factory default;
+    // accepted, the defaults are written at the next start, which follows
+    // as for restart().
+    virtual void askResetDefaults() = 0;
     // The main window applies "gui/topmost" at once.
     virtual void setTopMostState() = 0;
     // Opens the user manual with the desktop's handler.

@@ -54,7 +54,7 @@ public:
 public slots:
     void setTopMostState();
     void restart();
-    void askResetDefaults();
+    void askResetDefaults() override;
     void resetToDefaults();
     void doneSplash();
     void iconActivated(QSystemTrayIcon::ActivationReason reason);

@@ -3,6 +3,7 @@
 #include "color/profiles.h"
 #include "platform/colorfolder.h"
 #include "platform/picker.h"
+#include "ui/languages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QUrl>
-
-#include <iterator>
 
 namespace {
 
@@ -226,14 +225,9 @@ bool ICCProfileSelector::addEntry(cms::ProfileHandle* profile, const QString& na
 
 void ICCProfileSelector::setLanguage(int index)
 {
-    // Indexed by the language combo's items; 3 and 8 are both Portuguese,
-    // of Brazil and of Portugal.
-    static const char* const kCodes[][2] = {
-        {"EN", "us"}, {"ZH", "cn"}, {"JA", "jp"}, {"PT", "br"}, {"CA", "es"}, {"FR", "fr"},
-        {"DE", "de"}, {"IT", "it"}, {"PT", "pt"}, {"RU", "ru"}, {"ES", "es"}, {"EN", "gb"}};
-    const auto& codes = index >= 0 && index < int(std::size(kCodes)) ? kCodes[index] : kCodes[0];
-    language = QString::fromLatin1(codes[0]);
-    country = QString::fromLatin1(codes[1]);
+    const LanguageRow& row = kLanguages[isLanguageIndex(index) ? index : 0];
+    language = QString::fromLatin1(row.language);
+    country = QString::fromLatin1(row.country);
 }
 
 bool ICCProfileSelector::select(const QString& directory, const QString& name)

@@ -39,6 +39,11 @@ void HelpBox::setChoices(const QString& summary)
                        summary + QStringLiteral("</p>"));
 }
 
+void HelpBox::showText()
+{
+    textLabel->setText(text);
+}
+
 HintedCheckBox::HintedCheckBox(const QString& text, const QString& tooltip, QWidget* hintReceiver)
     : QCheckBox(text, hintReceiver)
 {

@@ -30,6 +30,8 @@ public:
     void setText(const QString& text, const QString& tooltip);
     // The explanation followed by a paragraph naming the choices.
     void setChoices(const QString& summary);
+    // The explanation alone, for a page whose choices need no line.
+    void showText();
 
 private:
     QString text;

@@ -31,6 +31,7 @@ public:
     bool isSystemTrayAvailable() const override { return false; }
     void showTrayMessage(const QString&) override {}
     void restart() override {}
+    void askResetDefaults() override {}
     void setTopMostState() override {}
     void userManual() override {}
 

@@ -28,6 +28,7 @@ public:
     QSettings* settings() const override { return &settings_; }
     bool useDarkTheme() const override { return false; }
     void restart() override {}
+    void askResetDefaults() override {}
     void setTopMostState() override {}
     void userManual() override {}
     bool isSystemTrayAvailable() const override { return false; }

@@ -33,6 +33,13 @@ void RecordingHost::restart()
         QCoreApplication::exit(666);
 }
 
+void RecordingHost::askResetDefaults()
+{
+    ++calls.resetRequests;
+    if (calls.acceptRestart)
+        QCoreApplication::exit(666);
+}
+
 namespace {
 
 // A bus of the session type without <servicedir>: a call to a name that no

@@ -45,12 +45,14 @@ private:
     QByteArray folder_;
 };
 
-// What the application object was asked, for the fakes below. A restart
-// the test accepts ends the event loops with 666, as the real one does.
+// What the application object was asked, for the fakes below. A restart or
+// a reset the test accepts ends the event loops with 666, as the real ones
+// do.
 struct HostCalls {
     bool darkTheme = false;
     bool acceptRestart = false;
     int restarts = 0;
+    int resetRequests = 0;
     int topMostStates = 0;
     int userManuals = 0;
 };
@@ -60,6 +62,7 @@ public:
     HostCalls calls;
     bool useDarkTheme() const override { return calls.darkTheme; }
     void restart() override;
+    void askResetDefaults() override;
     void setTopMostState() override { ++calls.topMostStates; }
     void userManual() override { ++calls.userManuals; }
     // The notification area as the test sets it, and the balloons shown.

@@ -194,15 +194,16 @@ OptsDialog::OptsDialog(AppHost* app, QWidget* parent)
     outputRow->addWidget(embeddingGroup);
     tabs->addTab(outputPage, tr("Output"));
 
-    defaultInputTab = new DefaultInputTab(this);
-    abstractProfilesTab = new AbstractProfilesTab(this);
+    defaultInputTab = new DefaultInputTab(this, keywords, language, darkTheme);
+    abstractProfilesTab =
+        new AbstractProfilesTab(this, QStringList{QStringLiteral("*bypass")}, language, darkTheme);
     tiffTab = new TIFFTab(this);
     jpegTab = new JPEGTab(this);
     pngTab = new PNGTab(this);
     openExrTab = new OpenEXRTab(this);
     pdfTab = new PDFTab(this);
     webpTab = new WebPTab(this);
-    prefsTab = new PrefsTab(this);
+    prefsTab = new PrefsTab(this, app);
     tabs->addTab(defaultInputTab, tr("Default input"));
     tabs->addTab(abstractProfilesTab, tr("Adjustment"));
     tabs->addTab(tiffTab, QStringLiteral("TIFF"));
@@ -280,10 +281,8 @@ void OptsDialog::saveSettings()
 
 void OptsDialog::setDefaultInputsEnabled(bool on)
 {
-    if (defaultInputTab->rgb)
-        defaultInputTab->rgb->setEnabled(on);
-    if (defaultInputTab->gray)
-        defaultInputTab->gray->setEnabled(on);
+    defaultInputTab->rgb->setEnabled(on);
+    defaultInputTab->gray->setEnabled(on);
 }
 
 void OptsDialog::forceNoEmbedding(const QString& reason)

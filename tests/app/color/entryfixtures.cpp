@@ -20,8 +20,7 @@ struct ProfileCloser {
 };
 using ProfilePtr = std::unique_ptr<ProfileHandle, ProfileCloser>;
 
-bool storeText(ProfileHandle* profile, uint32_t tag,
-               std::initializer_list<std::pair<const char*, QString>> texts)
+bool storeText(ProfileHandle* profile, uint32_t tag, const std::vector<std::pair<const char*, QString>>& texts)
 {
     MultiLocalizedUnicode* list = NewMultiLocalizedUnicode(nullptr, uint32_t(texts.size()));
     bool ok = list != nullptr;
@@ -229,6 +228,14 @@ QByteArray multiLanguageProfile()
         !storeText(profile.get(), TagSig::Manufacturer, {{"en-US", QStringLiteral("  Varnelo Test Lab \n")}}) ||
         !storeText(profile.get(), TagSig::Model, {{"en-US", QStringLiteral("Model 7")}}) ||
         !storeText(profile.get(), TagSig::Copyright, {{"en-US", kCopyright}}))
+        return {};
+    return serialised(profile.get());
+}
+
+QByteArray redescribed(const QByteArray& bytes, const std::vector<std::pair<const char*, QString>>& texts)
+{
+    ProfilePtr profile(bytes.isEmpty() ? nullptr : OpenProfileFromMemory(bytes.constData(), uint32_t(bytes.size())));
+    if (!profile || !storeText(profile.get(), TagSig::Description, texts))
         return {};
     return serialised(profile.get());
 }

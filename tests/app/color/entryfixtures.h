@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include <utility>
 #include <vector>
 
 namespace cms {
@@ -53,6 +54,11 @@ QByteArray multiLanguageProfile();
 inline const QString kGermanDescription = QStringLiteral("Mehrsprachiges RGB");
 inline const QString kEnglishDescription = QStringLiteral("Multilingual RGB");
 inline const QString kFrenchDescription = QStringLiteral("RGB multilingue");
+
+// The profile of bytes with its description replaced by one text per
+// language and country ("en-US", "pt-BR", ...; the first entry first);
+// empty when it cannot be made.
+QByteArray redescribed(const QByteArray& bytes, const std::vector<std::pair<const char*, QString>>& texts);
 
 // Output profiles as the options dialog reads them. An RGB profile that is
 // neither standard space (D65 white, wide primaries, gammas 1.8, 1.9 and

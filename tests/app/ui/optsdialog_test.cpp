@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,9 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -127,6 +130,14 @@ protected:
             state += box->isChecked() ? QLatin1Char('x') : QLatin1Char('-');
             state += box->isEnabledTo(box->parentWidget()) ? QLatin1Char('e') : QLatin1Char('d');
         }
+        return state;
+    }
+    // The Default input page's RGB and Gray selectors, "e" enabled or "d".
+    static QString defaultInputs(OptsDialog& d)
+    {
+        QString state;
+        for (const char* name : {"defaultRgb", "defaultGray"})
+            state += named<QWidget>(d, name)->isEnabled() ? QLatin1Char('e') : QLatin1Char('d');
         return state;
     }
     static QString paneHtml(OptsDialog& d) { return d.findChild<QTextBrowser*>()->toHtml(); }
@@ -250,6 +261,8 @@ TEST_P(EnablingRules, FollowTheOutputProfile)
     d.showProfileInfo(profiles->path(QLatin1String(c.file)));
     EXPECT_EQ(enabledTabs(d), QLatin1String(c.tabs));
     EXPECT_EQ(enabledIntents(d), QLatin1String(c.intents));
+    // A link takes no input profile: no default input applies.
+    EXPECT_EQ(defaultInputs(d), c.link ? QStringLiteral("dd") : QStringLiteral("ee"));
     EXPECT_EQ(intents(d)->checkedId(), 4);
     EXPECT_EQ(named<QLabel>(d, "profileInfo")->text(), QLatin1String(c.info));
     if (c.link) {
@@ -265,6 +278,7 @@ TEST_P(EnablingRules, FollowTheOutputProfile)
     EXPECT_EQ(enabledTabs(d), QStringLiteral("1111111111"));
     EXPECT_EQ(enabledIntents(d), QStringLiteral("11111111"));
     EXPECT_EQ(embedding(d), QStringLiteral("-e-e-e"));
+    EXPECT_EQ(defaultInputs(d), QStringLiteral("ee"));
     EXPECT_EQ(intents(d)->checkedId(), 4);
 }
 
@@ -338,9 +352,12 @@ TEST_F(OptionsDialog, EmbeddingChoicesExcludeEachOther)
     only->click();
     EXPECT_EQ(embedding(d), QStringLiteral("xe-d-e"));
     EXPECT_EQ(enabledIntents(d), QStringLiteral("00000000"));
+    // Nothing is converted, so no input profile is assumed.
+    EXPECT_EQ(defaultInputs(d), QStringLiteral("dd"));
     only->click();
     EXPECT_EQ(embedding(d), QStringLiteral("-e-e-e"));
     EXPECT_EQ(enabledIntents(d), QStringLiteral("11111111"));
+    EXPECT_EQ(defaultInputs(d), QStringLiteral("ee"));
 
     dont->click();
     EXPECT_EQ(embedding(d), QStringLiteral("-dxe-d"));
@@ -515,6 +532,192 @@ TEST_F(OptionsDialog, StoredTabAndLanguageAreUsed)
     auto* selector = named<ICCProfileSelector>(*dialog, "outputProfile");
     EXPECT_EQ(selector->languageCode(), QStringLiteral("DE"));
     EXPECT_EQ(selector->countryCode(), QStringLiteral("de"));
+}
+
+// The preferences that take effect at the next start: "Ok" saves them and
+// asks for a restart; declined, the dialog stays open with the values saved,
+// and "Ok" again closes it without asking, as nothing changes any more.
+struct RestartCase {
+    const char* name;
+    std::function<void(OptsDialog&)> change;
+    const char* key;
+    const char* saved;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RestartAsked : public OptionsDialog, public testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartAsked, DeclinedLeavesTheDialogOpenWithTheValueSaved)
+{
+    const RestartCase& c = GetParam();
+    auto dialog = open();
+    OptsDialog& d = *dialog;
+    d.show();
+    c.change(d);
+    d.findChild<OkButton*>()->click();
+    EXPECT_EQ(host.calls.restarts, 1);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(host.calls.topMostStates, 0);
+    EXPECT_EQ(host.store().asStored()->value(QLatin1String(c.key)).toString(), QLatin1String(c.saved));
+
+    d.findChild<OkButton*>()->click();
+    EXPECT_EQ(host.calls.restarts, 1);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(host.calls.topMostStates, 1);
+}
+
+void pickLanguage(OptsDialog& d, int downs)
+{
+    auto* combo = d.findChild<QComboBox*>(QStringLiteral("languageCombo"));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preferences, RestartAsked,
+    testing::Values(RestartCase{"language", [](OptsDialog& d) { pickLanguage(d, 3); }, "language", "3"},
+                    RestartCase{"theme",
+                                [](OptsDialog& d) { d.findChild<QCheckBox*>(QStringLiteral("darkTheme"))->click(); },
+                                "gui/decorated", "false"}),
+    [](const testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// The next dialog's selectors describe profiles in the language chosen.
+TEST_F(OptionsDialog, ChosenLanguageReachesTheSelectorsOfTheNextDialog)
+{
+    const QList<std::tuple<int, const char*, const char*>> picks{{3, "PT", "br"}, {8, "PT", "pt"}, {11, "EN", "gb"}};
+    for (const auto& [index, language, country] : picks) {
+        settings()->setValue(QStringLiteral("language"), 0);
+        auto dialog = open();
+        pickLanguage(*dialog, index);
+        dialog->findChild<OkButton*>()->click();
+        EXPECT_EQ(settingInt(host.store().asStored().get(), QStringLiteral("language")), index);
+        auto next = open();
+        for (const char* name : {"outputProfile", "defaultRgb", "defaultGray", "abstractSlot1", "abstractSlot4"}) {
+            auto* selector = named<ICCProfileSelector>(*next, name);
+            EXPECT_EQ(selector->languageCode(), QLatin1String(language)) << name << " " << index;
+            EXPECT_EQ(selector->countryCode(), QLatin1String(country)) << name << " " << index;
+        }
+    }
+}
+
+TEST_F(OptionsDialog, AlwaysCopyingUnhandledFilesDisablesTheSixUnhandledBoxes)
+{
+    auto dialog = open();
+    OptsDialog& d = *dialog;
+    const QList<UnhandledBox*> boxes = d.findChildren<UnhandledBox*>();
+    ASSERT_EQ(boxes.size(), 6);
+    auto unhandledStates = [&boxes] {
+        QString on;
+        for (UnhandledBox* box : boxes)
+            on += box->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return on;
+    };
+    EXPECT_EQ(unhandledStates(), QStringLiteral("111111"));
+    auto* alwaysCopy = named<QCheckBox>(d, "alwaysCopy");
+    alwaysCopy->click();
+    EXPECT_EQ(unhandledStates(), QStringLiteral("000000"));
+    alwaysCopy->click();
+    EXPECT_EQ(unhandledStates(), QStringLiteral("111111"));
+
+    // Stored checked, the boxes start disabled.
+    settings()->setValue(QStringLiteral("unhandled"), true);
+    auto again = open();
+    for (UnhandledBox* box : again->findChildren<UnhandledBox*>())
+        EXPECT_FALSE(box->isEnabled());
+}
+
+// The application asks about the reset, not the dialog: declined, the
+// dialog stays open and has written nothing.
+TEST_F(OptionsDialog, ResetIsAskedOfTheApplication)
+{
+    const QMap<QString, QString> before = snapshot(settings());
+    auto dialog = open();
+    OptsDialog& d = *dialog;
+    bool stillOpen = false;
+    QTimer::singleShot(0, &d, [&d, &stillOpen] {
+        d.findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
+        stillOpen = d.isVisible();
+        d.findChild<CancelButton*>()->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Rejected);
+    EXPECT_EQ(host.calls.resetRequests, 1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(snapshot(settings()), before);
+}
+
+// Accepted, the reset ends every event loop with 666 while the dialog is
+// open: its exec() returns, and nothing was saved.
+TEST_F(OptionsDialog, AcceptedResetEndsTheLoopsWithoutSaving)
+{
+    const QMap<QString, QString> before = snapshot(settings());
+    host.calls.acceptRestart = true;
+    auto dialog = open();
+    OptsDialog& d = *dialog;
+    bool dialogEnded = false;
+    QTimer::singleShot(0, &d, [&d, &dialogEnded] {
+        QTimer::singleShot(0, &d, [&d] { d.findChild<QPushButton*>(QStringLiteral("resetButton"))->click(); });
+        d.exec();
+        dialogEnded = true;
+    });
+    // The program's own loop, which the restart ends; it returns the code.
+    EXPECT_EQ(QCoreApplication::exec(), 666);
+    EXPECT_TRUE(dialogEnded);
+    EXPECT_EQ(host.calls.resetRequests, 1);
+    EXPECT_EQ(snapshot(settings()), before);
+}
+
+// A fresh workspace loaded and saved with "Ok" reads back the same through
+// the typed readers, whatever type each value was written in.
+TEST_F(OptionsDialog, FreshWorkspaceSurvivesOk)
+{
+    resetToDefaults(settings(), profiles->folder());
+    auto typed = [](QSettings* store) {
+        QMap<QString, QString> values;
+        QStringList keys = factoryDefaultKeys();
+        keys << QStringLiteral("language") << QStringLiteral("jpeg/recompress");
+        for (const QString& key : keys) {
+            if (key.startsWith(QLatin1String("opts/")))
+                continue;  // the dialog's own geometry, written by "Ok"
+            QString value = QString::number(settingInt(store, key)) + QLatin1Char('|') +
+                            QString::number(settingBool(store, key));
+            // A text that is no number or bool is compared as text; a
+            // missing key reads as false, 0 or nothing, as the readers do.
+            const QString text = settingString(store, key);
+            bool number = false;
+            text.toLongLong(&number);
+            if (!text.isEmpty() && !number && text != QLatin1String("true") && text != QLatin1String("false"))
+                value += QLatin1Char('|') + settingStringList(store, key).join(QLatin1Char(','));
+            values.insert(key, value);
+        }
+        return values;
+    };
+    const QMap<QString, QString> before = typed(host.store().asStored().get());
+    auto dialog = open();
+    QTimer::singleShot(0, dialog.get(), [&dialog] { dialog->findChild<OkButton*>()->click(); });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_EQ(host.calls.restarts, 0);
+    const QMap<QString, QString> after = typed(host.store().asStored().get());
+    ASSERT_EQ(after.keys(), before.keys());
+    for (const QString& key : before.keys())
+        EXPECT_EQ(after[key].toStdString(), before[key].toStdString()) << key.toStdString();
+}
+
+TEST_F(OptionsDialog, CmykDefaultKeepsItsStoredValue)
+{
+    settings()->setValue(QStringLiteral("icc/cmyk_dir"), QStringLiteral("/nowhere/cmyk"));
+    settings()->setValue(QStringLiteral("icc/cmyk_prf"), QStringLiteral("press-not-listed.icc"));
+    auto dialog = open();
+    QTimer::singleShot(0, dialog.get(), [&dialog] { dialog->findChild<OkButton*>()->click(); });
+    EXPECT_EQ(dialog->exec(), QDialog::Accepted);
+    std::unique_ptr<QSettings> stored = host.store().asStored();
+    EXPECT_EQ(stored->value(QStringLiteral("icc/cmyk_dir")).toString(), QStringLiteral("/nowhere/cmyk"));
+    EXPECT_EQ(stored->value(QStringLiteral("icc/cmyk_prf")).toString(), QStringLiteral("press-not-listed.icc"));
 }
 
 TEST(ProfileSelectorLanguage, MapsTheLanguageIndexToCodes)
