@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>AbstractProfilesTab</name>
+    <message>
+        <source>About adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optional chain of abstract profiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustment chain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of abstract profiles.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>adjustment chain of abstract profiles.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
@@ -64,6 +99,29 @@
     </message>
     <message>
         <source>file submitted to hot folder and erased</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DefaultInputTab</name>
+    <message>
+        <source>What to assume on untagged images</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default profiles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default RGB space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default Gray space</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -878,6 +936,161 @@
     </message>
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PrefsTab</name>
+    <message>
+        <source>Extra fast.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aggresively optimized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color transforms, set for best throughput.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Favor fast processing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color transforms, set for better throughput.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Favor accuracy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accurate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color transforms, set for better accuracy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Privacy option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy metadata.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the metadata to destination.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strip metadata.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strip every single metadata from files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accuracy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Favor processing speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>versus accuracy. Use fast processing unless any quality issue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clip negative numbers to zero on floating point transforms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prevent negative numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always copy unhandled files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use always dark theme.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use dark theme despite OS setting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make the processing window stay always on top.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stay on top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>always visible.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start in background mode on tray.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start on tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>works in background for hot-folders.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About ...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
