@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
-        <translation>Arrastre y suelte archivos de imagen de mapa de bits en esta lista para convertir sus colores en la carpeta de destino.</translation>
+        <translation>Arrastre y suelte archivos de imagen de mapa de bits en esta lista para convertirlos y guardarlos en la carpeta de destino.</translation>
     </message>
     <message>
         <source>Select all</source>
@@ -1158,7 +1158,7 @@
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
-        <translation>Arrastre y suelte archivos de imagen de mapa de bits en la lista de arriba para convertir sus colores en la carpeta de destino.</translation>
+        <translation>Arrastre y suelte archivos de imagen de mapa de bits en la lista de arriba para convertirlos y guardarlos en la carpeta de destino.</translation>
     </message>
     <message>
         <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
