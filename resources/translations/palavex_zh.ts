@@ -1039,7 +1039,7 @@
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation>始终复制未处理的文件</translation>
+        <translation>始终复制无法处理的文件</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
@@ -1110,7 +1110,7 @@
     </message>
     <message>
         <source>Minimize and restore the window when all work has been completed.</source>
-        <translation>所有工作完成后最小化并恢复窗口。</translation>
+        <translation>最小化窗口，所有工作完成后再恢复。</translation>
     </message>
     <message>
         <source>Not converted: %1 is being written from %2</source>
@@ -1154,7 +1154,7 @@
     </message>
     <message>
         <source>Drag and drop a folder in the header to set it as the destination folder</source>
-        <translation>将文件夹拖放到标题栏，即可设为目标文件夹</translation>
+        <translation>将文件夹拖放到顶部的标题区域，即可设为目标文件夹</translation>
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
