@@ -5,810 +5,810 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>調整について</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>抽象プロファイルのチェーン (オプション)</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>調整チェーン</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>は抽象プロファイルで構成されます。</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>抽象プロファイルを使用すると、一連の画像に特定の風合いを適用するなど、独自の画像効果を加えることができます。</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>抽象プロファイルによる調整チェーン。</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>調整</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>観察条件などの特別な調整用に、最大 4 つの抽象プロファイルを設定できます。順序が結果に影響します。</translation>
     </message>
 </context>
 <context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>ContextedListView</name>
     <message>
         <source>No embedded profile</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込みプロファイルなし</translation>
     </message>
     <message>
         <source>Unknown file format.</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なファイル形式です。</translation>
     </message>
     <message>
         <source>Unsupported variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応のバリエーション</translation>
     </message>
     <message>
         <source>File List</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルリスト</translation>
     </message>
     <message>
         <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>ラスター画像ファイルをこのリストにドラッグ＆ドロップすると、色変換されて保存先フォルダーに保存されます。</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>すべて選択</translation>
     </message>
     <message>
         <source>Clear list</source>
-        <translation type="unfinished"></translation>
+        <translation>リストをクリア</translation>
     </message>
     <message>
         <source>Add image(s)...</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を追加...</translation>
     </message>
     <message>
         <source>Add hot-folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ホットフォルダーを追加</translation>
     </message>
     <message>
         <source>Remove selected</source>
-        <translation type="unfinished"></translation>
+        <translation>選択項目を削除</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>貼り付け</translation>
     </message>
     <message>
         <source>Open containing folder</source>
-        <translation type="unfinished"></translation>
+        <translation>保存場所のフォルダーを開く</translation>
     </message>
     <message>
         <source>Hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ホットフォルダー</translation>
     </message>
     <message>
         <source>file submitted to hot folder and erased</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルはホットフォルダーに送信され、削除されました</translation>
     </message>
 </context>
 <context>
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>タグのない画像に適用する設定</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトのプロファイル</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB、グレー、CMYK のデフォルトのプロファイルです。リスト内の特色にも適用されます。</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトの RGB スペース</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトのグレースペース</translation>
     </message>
 </context>
 <context>
     <name>DestFolderSelector</name>
     <message>
         <source>Change destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先フォルダーを変更</translation>
     </message>
     <message>
         <source>Browse destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先フォルダーを参照</translation>
     </message>
     <message>
         <source>Lock destination</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先をロック</translation>
     </message>
     <message>
         <source>Destination folder: Drop a folder here to set it as destination. Push to go there.</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先フォルダー：ここにフォルダーをドロップすると保存先に設定されます。クリックするとそのフォルダーを開きます。</translation>
     </message>
     <message>
         <source>Drop a folder here to set it as the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>ここにフォルダーをドロップすると保存先に設定されます。</translation>
     </message>
     <message>
         <source>Select the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>保存先フォルダーを選択</translation>
     </message>
 </context>
 <context>
     <name>HelpBox</name>
     <message>
         <source>Your choices</source>
-        <translation type="unfinished"></translation>
+        <translation>選択内容</translation>
     </message>
 </context>
 <context>
     <name>ICCProfileSelector</name>
     <message>
         <source>Profiles folder: Select here the main repository for your ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>プロファイルフォルダー：ICC プロファイルを保管するメインのフォルダーをここで選択します。</translation>
     </message>
     <message>
         <source>Unused slot</source>
-        <translation type="unfinished"></translation>
+        <translation>未使用のスロット</translation>
     </message>
     <message>
         <source>No profile selected</source>
-        <translation type="unfinished"></translation>
+        <translation>プロファイルが選択されていません</translation>
     </message>
     <message>
         <source>Select profile directory</source>
-        <translation type="unfinished"></translation>
+        <translation>プロファイルのフォルダーを選択</translation>
     </message>
 </context>
 <context>
     <name>JPEGCompressionBox</name>
     <message>
         <source>Recompress</source>
-        <translation type="unfinished"></translation>
+        <translation>再圧縮</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>画質</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>低</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>中</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>高</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>最高</translation>
     </message>
     <message>
         <source>Loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>可逆</translation>
     </message>
     <message>
         <source>Small file</source>
-        <translation type="unfinished"></translation>
+        <translation>小さいファイル</translation>
     </message>
     <message>
         <source>Large file</source>
-        <translation type="unfinished"></translation>
+        <translation>大きいファイル</translation>
     </message>
     <message>
         <source>You are guessing the image quality and compressing accordingly.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像の画質を推定し、それに応じて圧縮します。</translation>
     </message>
     <message>
         <source>You are reencoding images with quality</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を再エンコードします。画質：</translation>
     </message>
 </context>
 <context>
     <name>JPEGTab</name>
     <message>
         <source>about JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG について</translation>
     </message>
     <message>
         <source>about JPEG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG ファイル形式について</translation>
     </message>
     <message>
         <source>JPEG Joint Photographic Experts Group.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG Joint Photographic Experts Group。</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮規格</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>standard defines how images are compressed; the files that carry them follow the JFIF or the Exif file format. The compression is lossy: every time an image is compressed again, some quality is lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>は画像の圧縮方法を定めたもので、画像を格納するファイルは JFIF または Exif ファイル形式に従います。この圧縮は非可逆で、画像を再圧縮するたびに画質の一部が失われます。</translation>
     </message>
     <message>
         <source>On unhandled JPEG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の JPEG バリエーションの場合</translation>
     </message>
 </context>
 <context>
     <name>OkButton</name>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>OpenEXRTab</name>
     <message>
         <source>about OpenEXR</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR について</translation>
     </message>
     <message>
         <source>about OpenEXR file format</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR ファイル形式について</translation>
     </message>
     <message>
         <source>Industrial Light &amp; Magic</source>
-        <translation type="unfinished"></translation>
+        <translation>Industrial Light &amp; Magic</translation>
     </message>
     <message>
         <source>OpenEXR was made for the visual effects of motion pictures and opened to everyone in 2000. It keeps high dynamic range images as floating-point numbers. This program reads and writes 16 and 32 bit floats, tiles, mipmaps and ripmaps, embedded ICC profiles and some formats other than RGB.</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR は映画の視覚効果のために作られ、2000 年に一般公開されました。ハイダイナミックレンジ画像を浮動小数点数で保持します。本プログラムは 16 ビットと 32 ビットの浮動小数点、タイル、ミップマップとリップマップ、埋め込み ICC プロファイル、および RGB 以外の一部の形式の読み書きに対応しています。</translation>
     </message>
     <message>
         <source>On unhandled OpenEXR variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の OpenEXR バリエーションの場合</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮</translation>
     </message>
     <message>
         <source>OpenEXR Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR 圧縮</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the OpenEXR file format to reduce file size. This program supports several compressions on OpenEXR.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、OpenEXR ファイル形式がファイルサイズを小さくするために使用するコーデック (アルゴリズム) です。本プログラムは OpenEXR の複数の圧縮方式に対応しています。</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>元の圧縮を維持</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>元の圧縮方式を維持します。</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>非圧縮に強制</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を強制的に非圧縮で保存します。</translation>
     </message>
     <message>
         <source>Force to RLE</source>
-        <translation type="unfinished"></translation>
+        <translation>RLE に強制</translation>
     </message>
     <message>
         <source>Force to RLE compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に RLE 圧縮を使用します。</translation>
     </message>
     <message>
         <source>Force to ZIPS</source>
-        <translation type="unfinished"></translation>
+        <translation>ZIPS に強制</translation>
     </message>
     <message>
         <source>Force to ZIPS compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に ZIPS 圧縮を使用します。</translation>
     </message>
     <message>
         <source>Force to ZIP</source>
-        <translation type="unfinished"></translation>
+        <translation>ZIP に強制</translation>
     </message>
     <message>
         <source>Force to ZIP compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に ZIP 圧縮を使用します。</translation>
     </message>
     <message>
         <source>Force to PIZ</source>
-        <translation type="unfinished"></translation>
+        <translation>PIZ に強制</translation>
     </message>
     <message>
         <source>Force to PIZ compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に PIZ 圧縮を使用します。</translation>
     </message>
     <message>
         <source>Force to PIXR24</source>
-        <translation type="unfinished"></translation>
+        <translation>PIXR24 に強制</translation>
     </message>
     <message>
         <source>Force to PIXR24 compression (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に PIXR24 圧縮 (非可逆) を使用します。</translation>
     </message>
     <message>
         <source>Force to B44</source>
-        <translation type="unfinished"></translation>
+        <translation>B44 に強制</translation>
     </message>
     <message>
         <source>Force to B44 compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に B44 圧縮 (非可逆) を使用します。</translation>
     </message>
     <message>
         <source>Force to B44A</source>
-        <translation type="unfinished"></translation>
+        <translation>B44A に強制</translation>
     </message>
     <message>
         <source>Force to B44A compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に B44A 圧縮 (非可逆) を使用します。</translation>
     </message>
     <message>
         <source>Force to DWAA</source>
-        <translation type="unfinished"></translation>
+        <translation>DWAA に強制</translation>
     </message>
     <message>
         <source>Force to DWAA compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に DWAA 圧縮 (非可逆) を使用します。</translation>
     </message>
     <message>
         <source>Force to DWAB</source>
-        <translation type="unfinished"></translation>
+        <translation>DWAB に強制</translation>
     </message>
     <message>
         <source>Force to DWAB compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に DWAB 圧縮 (非可逆) を使用します。</translation>
     </message>
 </context>
 <context>
     <name>OptsDialog</name>
     <message>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>自動</translation>
     </message>
     <message>
         <source>Automatic intent</source>
-        <translation type="unfinished"></translation>
+        <translation>自動インテント</translation>
     </message>
     <message>
         <source>will do gamut mapping on images that have suitable profiles embedded. if profiles are not suitable, it will use relative colorimetric intent plus black point compensation. This is the recommended setting for general use.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、適切なプロファイルが埋め込まれた画像に対して色域マッピングを行います。プロファイルが適切でない場合は、「相対的な色域を維持」と黒点の補正を使用します。一般的な用途に推奨される設定です。</translation>
     </message>
     <message>
         <source>Perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>知覚的</translation>
     </message>
     <message>
         <source>Perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>知覚的インテント</translation>
     </message>
     <message>
         <source>will always use the perceptual intent as defined by the ICC. This setting maximizes output gamut, but may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、常に ICC が定義する知覚的インテントを使用します。出力の色域を最大限に活用しますが、一部の色が変化する場合があります。</translation>
     </message>
     <message>
         <source>Smart perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>スマート知覚的</translation>
     </message>
     <message>
         <source>Smart perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>スマート知覚的インテント</translation>
     </message>
     <message>
         <source>will do gamut mapping on files that have suitable embedded profiles. Otherwise, it will use the normal perceptual intent. This setting maximizes output gamut, but it may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、適切なプロファイルが埋め込まれたファイルに対して色域マッピングを行います。それ以外の場合は通常の知覚的インテントを使用します。出力の色域を最大限に活用しますが、一部の色が変化する場合があります。</translation>
     </message>
     <message>
         <source>Relative colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>相対的な色域を維持</translation>
     </message>
     <message>
         <source>Relative colorimetric intent</source>
-        <translation type="unfinished"></translation>
+        <translation>相対的な色域を維持</translation>
     </message>
     <message>
         <source>reproduces colorimetrically. This setting maximizes color consistency, reproducing exactly every single color. But this means that it won&apos;t use all available gamut nor all available dynamic range. Double check this is what you really want, chances are you prefer rel.col + BPC instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、測色的に再現します。色の一貫性を最大限に保ち、すべての色を正確に再現します。ただし、利用可能な色域やダイナミックレンジをすべて使うわけではありません。本当にこの設定が必要か再確認してください。多くの場合は「相対的な色域を維持 + BPC」の方が適しています。</translation>
     </message>
     <message>
         <source>Relative colorimetric plus black point compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>相対的な色域を維持 + 黒点の補正</translation>
     </message>
     <message>
         <source>Relative colorimetric intent plus BPC</source>
-        <translation type="unfinished"></translation>
+        <translation>相対的な色域を維持 + BPC</translation>
     </message>
     <message>
         <source>always uses the relative colorimetric intent in the embedded and output profiles, applying Adobe&apos;s black point compensation algorithm. this setting keeps some color consistency and maximizes dynamic range, but may not use all available gamut.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、埋め込みプロファイルと出力プロファイルで常に「相対的な色域を維持」を使用し、Adobe の黒点の補正アルゴリズムを適用します。ある程度の色の一貫性を保ちつつダイナミックレンジを最大化しますが、利用可能な色域をすべて使うとは限りません。</translation>
     </message>
     <message>
         <source>ICC Absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC 絶対的な色域を維持</translation>
     </message>
     <message>
         <source>uses the new V4 absolute colorimetric intent, which assumes the observer is fully adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear yellow, as the observer is assumed to be adapted to the blue light.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、新しい V4 の「絶対的な色域を維持」を使用します。観察者が出力先の観察条件に完全に順応していると仮定します。たとえば、青い光の下で見る黄色い紙の媒体は、観察者が青い光に順応していると仮定されるため、黄色に見えます。</translation>
     </message>
     <message>
         <source>Legacy unadapted absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>絶対的な色域を維持 (従来型、順応なし)</translation>
     </message>
     <message>
         <source>uses the old V2 absolute colorimetric intent, which assumes the observer is not adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear green, as the observer is assumed to be unadapted.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、古い V2 の「絶対的な色域を維持」を使用します。観察者が出力先の観察条件に順応していないと仮定します。たとえば、青い光の下で見る黄色い紙の媒体は、観察者が順応していないと仮定されるため、緑色に見えます。</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>彩度</translation>
     </message>
     <message>
         <source>Saturation intent</source>
-        <translation type="unfinished"></translation>
+        <translation>彩度インテント</translation>
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、正確な意味がプロファイルのベンダーによって異なります。</translation>
     </message>
     <message>
         <source>Rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>レンダリングインテント</translation>
     </message>
     <message>
         <source>The rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>レンダリングインテント</translation>
     </message>
     <message>
         <source>is the strategy for dealing with colors that cannot be directly converted because they don&apos;t fall in the gamut of destination color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>とは、変換先カラースペースの色域外にあるため直接変換できない色を扱う方法です。</translation>
     </message>
     <message>
         <source>Destination color space</source>
-        <translation type="unfinished"></translation>
+        <translation>変換先カラースペース</translation>
     </message>
     <message>
         <source>Destination profile</source>
-        <translation type="unfinished"></translation>
+        <translation>変換先プロファイル</translation>
     </message>
     <message>
         <source>this is the colorspace you are converting your images. As long  as you have an ICC profile for it, you can convert images to whatever colorspace, according the limitations the format may have. Note for example that PNG cannot deal with Lab or CMYK.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像の変換先となるカラースペースです。ICC プロファイルがあれば、形式ごとの制限の範囲内で、どのカラースペースにも画像を変換できます。たとえば、PNG は Lab や CMYK を扱えません。</translation>
     </message>
     <message>
         <source>Destination space</source>
-        <translation type="unfinished"></translation>
+        <translation>変換先スペース</translation>
     </message>
     <message>
         <source>The profile you have selected may have a special meaning for this program!</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したプロファイルは、本プログラムで特別な意味を持つ場合があります。</translation>
     </message>
     <message>
         <source>Embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込み</translation>
     </message>
     <message>
         <source>Embed output profile only. Don&apos;t convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>出力プロファイルの埋め込みのみ。変換しない。</translation>
     </message>
     <message>
         <source>Check this to blindly embed the output profile with no conversion, only colorspace is checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換せずに出力プロファイルをそのまま埋め込むにはオンにします。カラースペースのみ確認されます。</translation>
     </message>
     <message>
         <source>Don&apos;t tag output images with this profile at all  (CAUTION!)</source>
-        <translation type="unfinished"></translation>
+        <translation>出力画像にこのプロファイルのタグを一切付けない (注意！)</translation>
     </message>
     <message>
         <source>Check this to avoid embedding the profile, but think twice before doing it!</source>
-        <translation type="unfinished"></translation>
+        <translation>プロファイルを埋め込まない場合はオンにします。ただし、実行する前によく検討してください。</translation>
     </message>
     <message>
         <source>Trim the embedded profile into input class, discarding output tables</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込みプロファイルを入力クラスに縮小し、出力テーブルを破棄</translation>
     </message>
     <message>
         <source>Check this to reduce embedded profile size.</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込みプロファイルのサイズを小さくするにはオンにします。</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>出力</translation>
     </message>
     <message>
         <source>Default input</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトの入力</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>調整</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>環境設定</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>オプション</translation>
     </message>
     <message>
         <source>This is a device link profile</source>
-        <translation type="unfinished"></translation>
+        <translation>これはデバイスリンクプロファイルです</translation>
     </message>
     <message>
         <source>Cannot embed devicelink</source>
-        <translation type="unfinished"></translation>
+        <translation>デバイスリンクは埋め込めません</translation>
     </message>
     <message>
         <source>Looks like the standard sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>標準の sRGB のようです</translation>
     </message>
     <message>
         <source>Looks like the standard AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>標準の AdobeRGB1998 のようです</translation>
     </message>
     <message>
         <source>No ICC profile needed</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC プロファイルは不要です</translation>
     </message>
     <message>
         <source>ICC profile size is</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC プロファイルのサイズ：</translation>
     </message>
     <message>
         <source>You need to set the output profile first.</source>
-        <translation type="unfinished"></translation>
+        <translation>先に出力プロファイルを設定してください。</translation>
     </message>
     <message>
         <source>The selected output profile cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択した出力プロファイルを読み込めません。</translation>
     </message>
     <message>
         <source>The profile you have selected is a device link.</source>
-        <translation type="unfinished"></translation>
+        <translation>選択したプロファイルはデバイスリンクです。</translation>
     </message>
     <message>
         <source>sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>sRGB</translation>
     </message>
     <message>
         <source>standard space.</source>
-        <translation type="unfinished"></translation>
+        <translation>標準スペースです。</translation>
     </message>
     <message>
         <source>AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>AdobeRGB1998</translation>
     </message>
     <message>
         <source>CMYK color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>CMYK カラースペースです。</translation>
     </message>
     <message>
         <source>gray color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>グレーのカラースペースです。</translation>
     </message>
     <message>
         <source>WARNING: All color information will be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>警告：すべての色情報が失われます。</translation>
     </message>
     <message>
         <source>CIE L*a*b color space. If you really need this format please consider using 16 bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>CIE L*a*b カラースペースです。この形式がどうしても必要な場合は、16 ビット/ピクセルの使用を検討してください。</translation>
     </message>
     <message>
         <source>RGB color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB カラースペースです。</translation>
     </message>
     <message>
         <source>unknown (and probably wrong) color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>不明な (おそらく誤った) カラースペースです。</translation>
     </message>
     <message>
         <source>The profile you have selected for output is operating in the</source>
-        <translation type="unfinished"></translation>
+        <translation>出力用に選択したプロファイルが扱うのは</translation>
     </message>
     <message>
         <source>You are</source>
-        <translation type="unfinished"></translation>
+        <translation>このプロファイルを</translation>
     </message>
     <message>
         <source>avoiding</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込まない</translation>
     </message>
     <message>
         <source>embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>埋め込む</translation>
     </message>
     <message>
         <source>this profile</source>
-        <translation type="unfinished"></translation>
+        <translation>設定です</translation>
     </message>
     <message>
         <source>, which incidentally, is quite big</source>
-        <translation type="unfinished"></translation>
+        <translation>。なお、このプロファイルはかなり大きなサイズです</translation>
     </message>
 </context>
 <context>
     <name>PDFTab</name>
     <message>
         <source>about PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF について</translation>
     </message>
     <message>
         <source>about PDF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF ファイル形式について</translation>
     </message>
     <message>
         <source>Portable Document Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format</translation>
     </message>
     <message>
         <source>PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF。</translation>
     </message>
     <message>
         <source>A PDF file holds a document of fixed layout: its text, fonts, vector graphics and images are shown the same way whatever the application, the hardware and the operating system that open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF ファイルはレイアウトが固定された文書を保持します。開くアプリケーション、ハードウェア、オペレーティングシステムに関係なく、テキスト、フォント、ベクターグラフィック、画像が同じように表示されます。</translation>
     </message>
     <message>
         <source>On unhandled PDF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の PDF バリエーションの場合</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮</translation>
     </message>
     <message>
         <source>PDF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF 圧縮</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the PDF file format to reduce file size. This program supports several compressions on PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、PDF ファイル形式がファイルサイズを小さくするために使用するコーデック (アルゴリズム) です。本プログラムは PDF の複数の圧縮方式に対応しています。</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>password for encrypted PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>暗号化された PDF のパスワード。</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>オプション</translation>
     </message>
     <message>
         <source>Linearize.</source>
-        <translation type="unfinished"></translation>
+        <translation>リニアライズ。</translation>
     </message>
     <message>
         <source>Simplify PDF for the web.</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF を Web 向けに最適化します。</translation>
     </message>
     <message>
         <source>Clean.</source>
-        <translation type="unfinished"></translation>
+        <translation>クリーンアップ。</translation>
     </message>
     <message>
         <source>Get rid of unused resources.</source>
-        <translation type="unfinished"></translation>
+        <translation>未使用のリソースを削除します。</translation>
     </message>
     <message>
         <source>Preserve original</source>
-        <translation type="unfinished"></translation>
+        <translation>元のまま</translation>
     </message>
     <message>
         <source>preserve compression</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮方式を維持します</translation>
     </message>
     <message>
         <source>Recompress loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>可逆で再圧縮</translation>
     </message>
     <message>
         <source>FLZWDecode, ASCII85Decode, ASCIIHexDecode, and FlateDecode.</source>
-        <translation type="unfinished"></translation>
+        <translation>FLZWDecode、ASCII85Decode、ASCIIHexDecode、FlateDecode。</translation>
     </message>
     <message>
         <source>Recompress lossy</source>
-        <translation type="unfinished"></translation>
+        <translation>非可逆で再圧縮</translation>
     </message>
     <message>
         <source>DCTDecode (JPEG)</source>
-        <translation type="unfinished"></translation>
+        <translation>DCTDecode (JPEG)</translation>
     </message>
 </context>
 <context>
     <name>PNGTab</name>
     <message>
         <source>about PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG について</translation>
     </message>
     <message>
         <source>about PNG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG ファイル形式について</translation>
     </message>
     <message>
         <source>PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG</translation>
     </message>
     <message>
         <source>Portable Network Graphics.</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics。</translation>
     </message>
     <message>
         <source>PNG was made to replace GIF with a free, lossless format. It holds palette, grayscale and RGB images, with or without transparency, but neither CMYK nor L*a*b. It is an ISO/IEC standard since 2004.</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG は、GIF に代わる自由な可逆形式として作られました。パレット、グレースケール、RGB の画像を透明度の有無にかかわらず保持できますが、CMYK と L*a*b には対応していません。2004 年から ISO/IEC 規格です。</translation>
     </message>
     <message>
         <source>On unhandled PNG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の PNG バリエーションの場合</translation>
     </message>
     <message>
         <source>Interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>インターレース</translation>
     </message>
     <message>
         <source>interlaced PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>インターレース PNG</translation>
     </message>
     <message>
         <source>is a useful feature when you want PNG images that can be viewed online. 7 copies of the image are stored at different resolutions.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、オンラインで表示する PNG 画像に便利な機能です。画像の 7 つのコピーが異なる解像度で保存されます。</translation>
     </message>
     <message>
         <source>Keep original interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>元のインターレースを維持</translation>
     </message>
     <message>
         <source>Original interlace is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>元のインターレースを維持します。</translation>
     </message>
     <message>
         <source>Force to not interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>インターレースなしに強制</translation>
     </message>
     <message>
         <source>Force to store non-interlaced images.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を強制的にインターレースなしで保存します。</translation>
     </message>
 </context>
 <context>
