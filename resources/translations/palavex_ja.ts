@@ -815,641 +815,641 @@
     <name>Palavex</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>環境設定</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Running in background</source>
-        <translation type="unfinished"></translation>
+        <translation>バックグラウンドで実行中</translation>
     </message>
     <message>
         <source>restart needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>再起動が必要です。</translation>
     </message>
     <message>
         <source>To change the settings, the application needs to be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>設定を変更するには、アプリケーションを再起動する必要があります。</translation>
     </message>
     <message>
         <source>The conversion file list will be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換ファイルリストは空になります。</translation>
     </message>
     <message>
         <source>Are you sure you want this?</source>
-        <translation type="unfinished"></translation>
+        <translation>よろしいですか？</translation>
     </message>
     <message>
         <source>If you answer cancel, the change will take effect next time you run this program.</source>
-        <translation type="unfinished"></translation>
+        <translation>キャンセルを選択した場合、変更は次回本プログラムを起動したときに反映されます。</translation>
     </message>
     <message>
         <source>All settings will revert to factory defaults, including folders and ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>フォルダーや ICC プロファイルを含むすべての設定が工場出荷時の状態に戻ります。</translation>
     </message>
     <message>
         <source>The conversion file list will also be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>変換ファイルリストも空になります。</translation>
     </message>
 </context>
 <context>
     <name>PalavexDialog</name>
     <message>
         <source>Tip area</source>
-        <translation type="unfinished"></translation>
+        <translation>ヒント領域</translation>
     </message>
     <message>
         <source>see some clues here. When you have already mastered the program, you can resize or hide this help by moving the mid splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>ここにヒントが表示されます。操作に慣れたら、中央の分割バーを動かしてこのヘルプのサイズを変更したり、非表示にしたりできます。</translation>
     </message>
     <message>
         <source>Hints</source>
-        <translation type="unfinished"></translation>
+        <translation>ヒント</translation>
     </message>
 </context>
 <context>
     <name>PasswordBox</name>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワード</translation>
     </message>
 </context>
 <context>
     <name>PixelDepthBox</name>
     <message>
         <source>Pixel depth</source>
-        <translation type="unfinished"></translation>
+        <translation>ビット深度</translation>
     </message>
     <message>
         <source>is the number of bits per component. On more bits you get more accuracy, but also bigger file sizes.</source>
-        <translation type="unfinished"></translation>
+        <translation>とは、コンポーネントあたりのビット数です。ビット数が多いほど精度は上がりますが、ファイルサイズも大きくなります。</translation>
     </message>
     <message>
         <source>Keep original depth</source>
-        <translation type="unfinished"></translation>
+        <translation>元のビット深度を維持</translation>
     </message>
     <message>
         <source>Don&apos;t change the bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>ピクセルあたりのビット数を変更しません。</translation>
     </message>
     <message>
         <source>Reduce to 8 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>8 ビットに削減</translation>
     </message>
     <message>
         <source>Force output to 8 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>出力を 8 ビット/ピクセルに強制</translation>
     </message>
     <message>
         <source>, which is more compatible and less accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>します。互換性は高くなりますが、精度は下がります。</translation>
     </message>
     <message>
         <source>Promote to 16 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>16 ビットに拡張</translation>
     </message>
     <message>
         <source>Force output to 16 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>出力を 16 ビット/ピクセルに強制</translation>
     </message>
     <message>
         <source>, which is more accurate and less compatible.</source>
-        <translation type="unfinished"></translation>
+        <translation>します。精度は上がりますが、互換性は低くなります。</translation>
     </message>
     <message>
         <source>Save as 16 bit floating point (half)</source>
-        <translation type="unfinished"></translation>
+        <translation>16 ビット浮動小数点 (半精度) で保存</translation>
     </message>
     <message>
         <source>Use 16 bits floating point.</source>
-        <translation type="unfinished"></translation>
+        <translation>16 ビット浮動小数点を使用します。</translation>
     </message>
     <message>
         <source>Promote to 32 bit floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>32 ビット浮動小数点に拡張</translation>
     </message>
     <message>
         <source>Promote to floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>浮動小数点に拡張</translation>
     </message>
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
-        <translation type="unfinished"></translation>
+        <translation>警告：ほとんどのアプリで対応していません。内容を理解している場合以外は使用しないでください。</translation>
     </message>
 </context>
 <context>
     <name>PrefsTab</name>
     <message>
         <source>Extra fast.</source>
-        <translation type="unfinished"></translation>
+        <translation>超高速。</translation>
     </message>
     <message>
         <source>Aggresively optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>積極的に最適化された</translation>
     </message>
     <message>
         <source>color transforms, set for best throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>カラー変換で、スループットを最大にします。</translation>
     </message>
     <message>
         <source>Favor fast processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>処理速度を優先。</translation>
     </message>
     <message>
         <source>Optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>最適化された</translation>
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>カラー変換で、スループットを高めます。</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>精度を優先。</translation>
     </message>
     <message>
         <source>Accurate</source>
-        <translation type="unfinished"></translation>
+        <translation>高精度な</translation>
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>カラー変換で、精度を高めます。</translation>
     </message>
     <message>
         <source>Privacy</source>
-        <translation type="unfinished"></translation>
+        <translation>プライバシー</translation>
     </message>
     <message>
         <source>Privacy option</source>
-        <translation type="unfinished"></translation>
+        <translation>プライバシーオプション</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation type="unfinished"></translation>
+        <translation>では、画像からメタデータを削除できます。慎重に使用し、元のファイルは保管しておいてください。</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>メタデータをコピー。</translation>
     </message>
     <message>
         <source>Copy the metadata to destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>メタデータを保存先にコピーします。</translation>
     </message>
     <message>
         <source>Strip metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>メタデータを削除。</translation>
     </message>
     <message>
         <source>Strip every single metadata from files.</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルからすべてのメタデータを削除します。</translation>
     </message>
     <message>
         <source>Accuracy</source>
-        <translation type="unfinished"></translation>
+        <translation>精度</translation>
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation type="unfinished"></translation>
+        <translation>処理速度優先</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation type="unfinished"></translation>
+        <translation>か精度優先かを選択します。画質に問題がない限り、高速処理を使用してください。</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation type="unfinished"></translation>
+        <translation>浮動小数点の変換で負の数をゼロにクリップします。</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>負の数を防止。</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>言語</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished"></translation>
+        <translation>翻訳</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>オプション</translation>
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応のファイルを常にコピー</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>この設定をオンにすると、不明な種類のファイルをすべて保存先フォルダーにコピーします。color palavex をホットフォルダーと組み合わせて使う場合はオンにしてください。</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
-        <translation type="unfinished"></translation>
+        <translation>常にダークテーマを使用。</translation>
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>OS の設定にかかわらずダークテーマを使用します。</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>処理ウィンドウを常に最前面に表示。</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation type="unfinished"></translation>
+        <translation>最前面に表示</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation type="unfinished"></translation>
+        <translation>すると、常に見える状態になります。</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>バックグラウンドモードでトレイに起動。</translation>
     </message>
     <message>
         <source>Start on tray</source>
-        <translation type="unfinished"></translation>
+        <translation>トレイで起動</translation>
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>すると、ホットフォルダーのためにバックグラウンドで動作します。</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>デフォルトに戻す</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>アップデートを確認</translation>
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>マニュアル</translation>
     </message>
     <message>
         <source>About ...</source>
-        <translation type="unfinished"></translation>
+        <translation>バージョン情報...</translation>
     </message>
 </context>
 <context>
     <name>StatusDialog</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>オプション</translation>
     </message>
     <message>
         <source>Go to configuration dialog.</source>
-        <translation type="unfinished"></translation>
+        <translation>設定ダイアログを開きます。</translation>
     </message>
     <message>
         <source>Don&apos;t disturb</source>
-        <translation type="unfinished"></translation>
+        <translation>邪魔しない</translation>
     </message>
     <message>
         <source>Minimize and restore the window when all work has been completed.</source>
-        <translation type="unfinished"></translation>
+        <translation>ウィンドウを最小化し、すべての作業が完了したら元に戻します。</translation>
     </message>
     <message>
         <source>Not converted: %1 is being written from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>変換されませんでした：%1 には %2 からの書き込みが進行中です</translation>
     </message>
     <message>
         <source>Set a destination folder first: pasted files are converted into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>先に保存先フォルダーを設定してください。貼り付けたファイルはそこに変換されます。</translation>
     </message>
     <message>
         <source>Select image to translate</source>
-        <translation type="unfinished"></translation>
+        <translation>変換する画像を選択</translation>
     </message>
     <message>
         <source>Image Files</source>
-        <translation type="unfinished"></translation>
+        <translation>画像ファイル</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>すべてのファイル</translation>
     </message>
     <message>
         <source>Select hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ホットフォルダーを選択</translation>
     </message>
     <message>
         <source>Pause/resume</source>
-        <translation type="unfinished"></translation>
+        <translation>一時停止/再開</translation>
     </message>
     <message>
         <source>Use this button to resume the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>処理を再開するには、このボタンを使用します。</translation>
     </message>
     <message>
         <source>Use this button to pause the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>処理を一時停止するには、このボタンを使用します。</translation>
     </message>
     <message>
         <source>This program will keep running in the system tray. To restore the window, click on the icon.</source>
-        <translation type="unfinished"></translation>
+        <translation>本プログラムはシステムトレイで実行を続けます。ウィンドウを元に戻すには、アイコンをクリックしてください。</translation>
     </message>
     <message>
         <source>Drag and drop a folder in the header to set it as the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>上部のヘッダーにフォルダーをドラッグ＆ドロップすると、保存先フォルダーに設定されます</translation>
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>ラスター画像ファイルを上のリストにドラッグ＆ドロップすると、色変換されて保存先フォルダーに保存されます。</translation>
     </message>
     <message>
         <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
-        <translation type="unfinished"></translation>
+        <translation>上のリストにフォルダーをドロップすると、フォルダー構成を保ったまま、含まれるすべてのファイルを変換します。</translation>
     </message>
     <message>
         <source>Place the cursor over anything to get help on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>項目にカーソルを合わせると、その項目のヘルプが表示されます。</translation>
     </message>
     <message>
         <source>Right-click anything for additional options.</source>
-        <translation type="unfinished"></translation>
+        <translation>項目を右クリックすると、その他のオプションが表示されます。</translation>
     </message>
     <message>
         <source>You can add HOT FOLDERS from the right-click menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>右クリックメニューからホットフォルダーを追加できます。</translation>
     </message>
     <message>
         <source>You can resize and collapse this help by dragging the middle splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>中央の分割バーをドラッグすると、このヘルプのサイズ変更や折りたたみができます。</translation>
     </message>
     <message>
         <source>Pausing the process will allow you to drop a bunch of files and then remove the undesired ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>処理を一時停止すると、まとめてファイルをドロップしてから不要なものを削除できます。</translation>
     </message>
     <message>
         <source>Click options to set your preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>[オプション] をクリックして環境設定を行います。</translation>
     </message>
 </context>
 <context>
     <name>TIFFTab</name>
     <message>
         <source>about TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF について</translation>
     </message>
     <message>
         <source>about TIFF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF ファイル形式について</translation>
     </message>
     <message>
         <source>TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF</translation>
     </message>
     <message>
         <source>Tagged Image File Format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format。</translation>
     </message>
     <message>
         <source>TIFF was created in the mid-1980s as a common format for the images of desktop scanners and publishing programs. Its current specification, revision 6.0, dates from 1992. It keeps raster images without loss, in many depths and colour spaces, which makes it the format of choice for images that will be edited or printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF は 1980 年代半ばに、デスクトップスキャナーや DTP ソフトウェアの画像の共通形式として作られました。現行の仕様であるリビジョン 6.0 は 1992 年のものです。さまざまなビット深度やカラースペースのラスター画像を劣化なく保持できるため、編集や印刷を行う画像に最適な形式です。</translation>
     </message>
     <message>
         <source>On unhandled TIFF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の TIFF バリエーションの場合</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>圧縮</translation>
     </message>
     <message>
         <source>TIFF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF 圧縮</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the TIFF file format to reduce file size. This program supports several loseless compressions on TIFF.</source>
-        <translation type="unfinished"></translation>
+        <translation>は、TIFF ファイル形式がファイルサイズを小さくするために使用するコーデック (アルゴリズム) です。本プログラムは TIFF の複数の可逆圧縮方式に対応しています。</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>元の圧縮を維持</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>元の圧縮方式を維持します。</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>非圧縮に強制</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>画像を強制的に非圧縮で保存します。</translation>
     </message>
     <message>
         <source>Force to PackBits</source>
-        <translation type="unfinished"></translation>
+        <translation>PackBits に強制</translation>
     </message>
     <message>
         <source>Force to packbits compression. Packbits is fast to compress and decompress, but the amount of compression is low. Alas, few apps do support it.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に PackBits 圧縮を使用します。PackBits は圧縮・展開が高速ですが、圧縮率は低めです。残念ながら、対応しているアプリはあまりありません。</translation>
     </message>
     <message>
         <source>Force to LZW</source>
-        <translation type="unfinished"></translation>
+        <translation>LZW に強制</translation>
     </message>
     <message>
         <source>Force to LZW compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に LZW 圧縮を使用します。</translation>
     </message>
     <message>
         <source>Force to Deflate</source>
-        <translation type="unfinished"></translation>
+        <translation>Deflate に強制</translation>
     </message>
     <message>
         <source>Force to ZIP deflate, which is less standard but compresses more.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に ZIP (Deflate) 圧縮を使用します。標準性は劣りますが、圧縮率は高くなります。</translation>
     </message>
     <message>
         <source>Force to JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG に強制</translation>
     </message>
     <message>
         <source>Force to JPEG, which is a lossy compression. Uses JPEG tab settings</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に非可逆圧縮の JPEG を使用します。JPEG タブの設定が使われます</translation>
     </message>
     <message>
         <source>Force to WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP に強制</translation>
     </message>
     <message>
         <source>Force to WebP, which is pretty rare but compresses a lot.</source>
-        <translation type="unfinished"></translation>
+        <translation>強制的に WebP を使用します。あまり一般的ではありませんが、圧縮率は非常に高くなります。</translation>
     </message>
 </context>
 <context>
     <name>TransformJobState</name>
     <message>
         <source>Couldn&apos;t allocate needed resources</source>
-        <translation type="unfinished"></translation>
+        <translation>必要なリソースを確保できませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t save builtin profile</source>
-        <translation type="unfinished"></translation>
+        <translation>組み込みプロファイルを保存できませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t access ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC プロファイルにアクセスできませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t read ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC プロファイルを読み込めませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t embed ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC プロファイルを埋め込めませんでした</translation>
     </message>
     <message>
         <source>Unrecognized file format</source>
-        <translation type="unfinished"></translation>
+        <translation>認識できないファイル形式です</translation>
     </message>
     <message>
         <source>Unsupported format variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の形式のバリエーションです</translation>
     </message>
     <message>
         <source>File is corrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルが破損しています</translation>
     </message>
     <message>
         <source>Couldn&apos;t open file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを開けませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t create file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルを作成できませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t read from file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルから読み込めませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイルに書き込めませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t seek on the file</source>
-        <translation type="unfinished"></translation>
+        <translation>ファイル内をシークできませんでした</translation>
     </message>
     <message>
         <source>Couldn&apos;t create color transform</source>
-        <translation type="unfinished"></translation>
+        <translation>カラー変換を作成できませんでした</translation>
     </message>
     <message>
         <source>Source and destination cannot be the same</source>
-        <translation type="unfinished"></translation>
+        <translation>変換元と保存先を同じにすることはできません</translation>
     </message>
     <message>
         <source>Couldn&apos;t copy source image to</source>
-        <translation type="unfinished"></translation>
+        <translation>元の画像をコピーできませんでした。コピー先：</translation>
     </message>
     <message>
         <source>Password required</source>
-        <translation type="unfinished"></translation>
+        <translation>パスワードが必要です</translation>
     </message>
     <message>
         <source>Format does not support output color space</source>
-        <translation type="unfinished"></translation>
+        <translation>この形式は出力カラースペースに対応していません</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>不明なエラー</translation>
     </message>
 </context>
 <context>
     <name>UnhandledBox</name>
     <message>
         <source>format variants</source>
-        <translation type="unfinished"></translation>
+        <translation>形式のバリエーション</translation>
     </message>
     <message>
         <source>not supported by this program are few, but possible. So, what to do when an unknown variant is found? This setting refers only to this specific format, but can be globally overriden for hot-folder operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>のうち、本プログラムが対応していないものは少数ですが、存在します。では、不明なバリエーションが見つかった場合はどうしますか？ この設定はこの形式にのみ適用されますが、ホットフォルダーの処理では全体の設定で上書きできます。</translation>
     </message>
     <message>
         <source>Mark as error and continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>エラーとして記録して続行。</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>続行</translation>
     </message>
     <message>
         <source>will log an error in the list and continue with remaining jobs. The file will NOT be processed.</source>
-        <translation type="unfinished"></translation>
+        <translation>すると、リストにエラーを記録して残りのジョブを続行します。このファイルは処理されません。</translation>
     </message>
     <message>
         <source>Stop, put all files on pause.</source>
-        <translation type="unfinished"></translation>
+        <translation>停止し、すべてのファイルを一時停止。</translation>
     </message>
     <message>
         <source>Stop and notify</source>
-        <translation type="unfinished"></translation>
+        <translation>停止して通知</translation>
     </message>
     <message>
         <source>will put everything on hold (paused) when an unhandled variant were found in the translation list.</source>
-        <translation type="unfinished"></translation>
+        <translation>すると、変換リストで未対応のバリエーションが見つかった時点で、すべてを保留 (一時停止) にします。</translation>
     </message>
     <message>
         <source>Copy original.</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルをコピー。</translation>
     </message>
     <message>
         <source>Copy the original</source>
-        <translation type="unfinished"></translation>
+        <translation>元のファイルをコピー</translation>
     </message>
     <message>
         <source>will copy the original, unchanged file into the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>すると、変更されていない元のファイルを保存先にコピーします。</translation>
     </message>
 </context>
 <context>
     <name>WebPTab</name>
     <message>
         <source>about WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP について</translation>
     </message>
     <message>
         <source>about WebP file format</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP ファイル形式について</translation>
     </message>
     <message>
         <source>WebP image format for the Web.</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP：Web 向けの画像形式。</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>画像形式</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>format compresses images with or without loss, and carries animation and transparency. Its files are smaller than JPEG, PNG and GIF files of the same image, and web browsers show them.</source>
-        <translation type="unfinished"></translation>
+        <translation>は画像を非可逆または可逆で圧縮し、アニメーションと透明度を扱えます。同じ画像の JPEG、PNG、GIF ファイルよりもファイルサイズが小さく、Web ブラウザーで表示できます。</translation>
     </message>
     <message>
         <source>On unhandled WebP variant</source>
-        <translation type="unfinished"></translation>
+        <translation>未対応の WebP バリエーションの場合</translation>
     </message>
 </context>
 <context>
     <name>about</name>
     <message>
         <source>About Varnelo Palavex</source>
-        <translation type="unfinished"></translation>
+        <translation>Varnelo Palavex について</translation>
     </message>
     <message>
         <source>About Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>Qt について</translation>
     </message>
 </context>
 </TS>
