@@ -5,664 +5,664 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de l&apos;ajustement</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Chaîne facultative de profils abstraits</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>Chaîne d&apos;ajustement</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>de profils abstraits.</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les profils abstraits permettent d&apos;appliquer des effets personnalisés, par exemple donner un style particulier à une série d&apos;images.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>chaîne d&apos;ajustement de profils abstraits.</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustement</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pouvez définir jusqu&apos;à 4 profils abstraits pour des ajustements particuliers, comme les conditions d&apos;observation. L&apos;ordre compte.</translation>
     </message>
 </context>
 <context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>ContextedListView</name>
     <message>
         <source>No embedded profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun profil incorporé</translation>
     </message>
     <message>
         <source>Unknown file format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Format de fichier inconnu.</translation>
     </message>
     <message>
         <source>Unsupported variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Variante non prise en charge</translation>
     </message>
     <message>
         <source>File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste des fichiers</translation>
     </message>
     <message>
         <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Glissez-déposez des fichiers d&apos;images matricielles dans cette liste pour convertir leurs couleurs dans le dossier de destination.</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout sélectionner</translation>
     </message>
     <message>
         <source>Clear list</source>
-        <translation type="unfinished"></translation>
+        <translation>Vider la liste</translation>
     </message>
     <message>
         <source>Add image(s)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter des images...</translation>
     </message>
     <message>
         <source>Add hot-folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter un dossier actif</translation>
     </message>
     <message>
         <source>Remove selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Retirer la sélection</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Coller</translation>
     </message>
     <message>
         <source>Open containing folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir le dossier parent</translation>
     </message>
     <message>
         <source>Hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier actif</translation>
     </message>
     <message>
         <source>file submitted to hot folder and erased</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier soumis au dossier actif puis effacé</translation>
     </message>
 </context>
 <context>
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>Hypothèse pour les images sans profil</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Profils par défaut</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce sont les profils par défaut pour RGB, niveaux de gris et CMYK, ainsi que pour les couleurs nommées des listes.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espace RGB par défaut</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espace gris par défaut</translation>
     </message>
 </context>
 <context>
     <name>DestFolderSelector</name>
     <message>
         <source>Change destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Changer le dossier de destination</translation>
     </message>
     <message>
         <source>Browse destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Parcourir le dossier de destination</translation>
     </message>
     <message>
         <source>Lock destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Verrouiller la destination</translation>
     </message>
     <message>
         <source>Destination folder: Drop a folder here to set it as destination. Push to go there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier de destination : déposez ici un dossier pour en faire la destination. Cliquez pour l&apos;ouvrir.</translation>
     </message>
     <message>
         <source>Drop a folder here to set it as the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Déposez ici un dossier pour en faire la destination.</translation>
     </message>
     <message>
         <source>Select the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionner le dossier de destination</translation>
     </message>
 </context>
 <context>
     <name>HelpBox</name>
     <message>
         <source>Your choices</source>
-        <translation type="unfinished"></translation>
+        <translation>Vos choix</translation>
     </message>
 </context>
 <context>
     <name>ICCProfileSelector</name>
     <message>
         <source>Profiles folder: Select here the main repository for your ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier des profils : sélectionnez ici le dossier principal de vos profils ICC.</translation>
     </message>
     <message>
         <source>Unused slot</source>
-        <translation type="unfinished"></translation>
+        <translation>Emplacement libre</translation>
     </message>
     <message>
         <source>No profile selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun profil sélectionné</translation>
     </message>
     <message>
         <source>Select profile directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionner le dossier des profils</translation>
     </message>
 </context>
 <context>
     <name>JPEGCompressionBox</name>
     <message>
         <source>Recompress</source>
-        <translation type="unfinished"></translation>
+        <translation>Recompresser</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Basse</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Moyenne</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Haute</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximale</translation>
     </message>
     <message>
         <source>Loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans perte</translation>
     </message>
     <message>
         <source>Small file</source>
-        <translation type="unfinished"></translation>
+        <translation>Petit fichier</translation>
     </message>
     <message>
         <source>Large file</source>
-        <translation type="unfinished"></translation>
+        <translation>Gros fichier</translation>
     </message>
     <message>
         <source>You are guessing the image quality and compressing accordingly.</source>
-        <translation type="unfinished"></translation>
+        <translation>La qualité de l&apos;image est estimée et la compression s&apos;y adapte.</translation>
     </message>
     <message>
         <source>You are reencoding images with quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous réencodez les images en qualité</translation>
     </message>
 </context>
 <context>
     <name>JPEGTab</name>
     <message>
         <source>about JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de JPEG</translation>
     </message>
     <message>
         <source>about JPEG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier JPEG</translation>
     </message>
     <message>
         <source>JPEG Joint Photographic Experts Group.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG Joint Photographic Experts Group.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>La norme</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>standard defines how images are compressed; the files that carry them follow the JFIF or the Exif file format. The compression is lossy: every time an image is compressed again, some quality is lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>définit la compression des images ; les fichiers qui les contiennent suivent le format JFIF ou Exif. La compression est avec perte : chaque nouvelle compression d&apos;une image lui fait perdre un peu de qualité.</translation>
     </message>
     <message>
         <source>On unhandled JPEG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante JPEG non prise en charge</translation>
     </message>
 </context>
 <context>
     <name>OkButton</name>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>OpenEXRTab</name>
     <message>
         <source>about OpenEXR</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos d&apos;OpenEXR</translation>
     </message>
     <message>
         <source>about OpenEXR file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier OpenEXR</translation>
     </message>
     <message>
         <source>Industrial Light &amp; Magic</source>
-        <translation type="unfinished"></translation>
+        <translation>Industrial Light &amp; Magic</translation>
     </message>
     <message>
         <source>OpenEXR was made for the visual effects of motion pictures and opened to everyone in 2000. It keeps high dynamic range images as floating-point numbers. This program reads and writes 16 and 32 bit floats, tiles, mipmaps and ripmaps, embedded ICC profiles and some formats other than RGB.</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR a été créé pour les effets visuels du cinéma et ouvert à tous en 2000. Il stocke des images à grande plage dynamique sous forme de nombres à virgule flottante. Ce programme lit et écrit les flottants 16 et 32 bits, les tuiles, les mipmaps et ripmaps, les profils ICC incorporés et certains formats autres que RGB.</translation>
     </message>
     <message>
         <source>On unhandled OpenEXR variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante OpenEXR non prise en charge</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>OpenEXR Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression OpenEXR</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the OpenEXR file format to reduce file size. This program supports several compressions on OpenEXR.</source>
-        <translation type="unfinished"></translation>
+        <translation>est le codec (algorithme) utilisé par le format OpenEXR pour réduire la taille des fichiers. Ce programme prend en charge plusieurs compressions OpenEXR.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver la compression d&apos;origine</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>La compression d&apos;origine est conservée.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer sans compression</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force l&apos;enregistrement d&apos;images non compressées.</translation>
     </message>
     <message>
         <source>Force to RLE</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer RLE</translation>
     </message>
     <message>
         <source>Force to RLE compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression RLE.</translation>
     </message>
     <message>
         <source>Force to ZIPS</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer ZIPS</translation>
     </message>
     <message>
         <source>Force to ZIPS compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression ZIPS.</translation>
     </message>
     <message>
         <source>Force to ZIP</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer ZIP</translation>
     </message>
     <message>
         <source>Force to ZIP compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression ZIP.</translation>
     </message>
     <message>
         <source>Force to PIZ</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer PIZ</translation>
     </message>
     <message>
         <source>Force to PIZ compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression PIZ.</translation>
     </message>
     <message>
         <source>Force to PIXR24</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer PIXR24</translation>
     </message>
     <message>
         <source>Force to PIXR24 compression (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression PIXR24 (avec perte).</translation>
     </message>
     <message>
         <source>Force to B44</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer B44</translation>
     </message>
     <message>
         <source>Force to B44 compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression B44 (avec perte).</translation>
     </message>
     <message>
         <source>Force to B44A</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer B44A</translation>
     </message>
     <message>
         <source>Force to B44A compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression B44A (avec perte).</translation>
     </message>
     <message>
         <source>Force to DWAA</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer DWAA</translation>
     </message>
     <message>
         <source>Force to DWAA compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression DWAA (avec perte).</translation>
     </message>
     <message>
         <source>Force to DWAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer DWAB</translation>
     </message>
     <message>
         <source>Force to DWAB compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression DWAB (avec perte).</translation>
     </message>
 </context>
 <context>
     <name>OptsDialog</name>
     <message>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatique</translation>
     </message>
     <message>
         <source>Automatic intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode automatique</translation>
     </message>
     <message>
         <source>will do gamut mapping on images that have suitable profiles embedded. if profiles are not suitable, it will use relative colorimetric intent plus black point compensation. This is the recommended setting for general use.</source>
-        <translation type="unfinished"></translation>
+        <translation>effectue un mappage de gamut sur les images dont les profils incorporés s&apos;y prêtent. Sinon, il utilise la colorimétrie relative avec compensation du point noir. C&apos;est le réglage recommandé pour un usage général.</translation>
     </message>
     <message>
         <source>Perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Perceptif</translation>
     </message>
     <message>
         <source>Perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode perceptif</translation>
     </message>
     <message>
         <source>will always use the perceptual intent as defined by the ICC. This setting maximizes output gamut, but may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>utilise toujours le mode de rendu perceptif défini par l&apos;ICC. Ce réglage exploite au maximum le gamut de sortie, mais peut déplacer certaines couleurs.</translation>
     </message>
     <message>
         <source>Smart perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Perceptif intelligent</translation>
     </message>
     <message>
         <source>Smart perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode perceptif intelligent</translation>
     </message>
     <message>
         <source>will do gamut mapping on files that have suitable embedded profiles. Otherwise, it will use the normal perceptual intent. This setting maximizes output gamut, but it may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>effectue un mappage de gamut sur les fichiers dont les profils incorporés s&apos;y prêtent. Sinon, il utilise le mode perceptif normal. Ce réglage exploite au maximum le gamut de sortie, mais peut déplacer certaines couleurs.</translation>
     </message>
     <message>
         <source>Relative colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimétrie relative</translation>
     </message>
     <message>
         <source>Relative colorimetric intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode colorimétrie relative</translation>
     </message>
     <message>
         <source>reproduces colorimetrically. This setting maximizes color consistency, reproducing exactly every single color. But this means that it won&apos;t use all available gamut nor all available dynamic range. Double check this is what you really want, chances are you prefer rel.col + BPC instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>reproduit les couleurs de façon colorimétrique. Ce réglage maximise la fidélité des couleurs en reproduisant exactement chacune d&apos;elles, mais n&apos;exploite donc ni tout le gamut ni toute la plage dynamique disponibles. Vérifiez que c&apos;est bien ce que vous voulez : vous préférerez sans doute la colorimétrie relative + BPC.</translation>
     </message>
     <message>
         <source>Relative colorimetric plus black point compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimétrie relative avec compensation du point noir</translation>
     </message>
     <message>
         <source>Relative colorimetric intent plus BPC</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode colorimétrie relative avec BPC</translation>
     </message>
     <message>
         <source>always uses the relative colorimetric intent in the embedded and output profiles, applying Adobe&apos;s black point compensation algorithm. this setting keeps some color consistency and maximizes dynamic range, but may not use all available gamut.</source>
-        <translation type="unfinished"></translation>
+        <translation>utilise toujours la colorimétrie relative dans les profils incorporé et de sortie, avec l&apos;algorithme de compensation du point noir d&apos;Adobe. Ce réglage préserve une certaine fidélité des couleurs et maximise la plage dynamique, mais peut ne pas exploiter tout le gamut disponible.</translation>
     </message>
     <message>
         <source>ICC Absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimétrie absolue ICC</translation>
     </message>
     <message>
         <source>uses the new V4 absolute colorimetric intent, which assumes the observer is fully adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear yellow, as the observer is assumed to be adapted to the blue light.</source>
-        <translation type="unfinished"></translation>
+        <translation>utilise le nouveau mode colorimétrie absolue V4, qui suppose l&apos;observateur entièrement adapté aux conditions d&apos;observation de destination. Par exemple, un support en papier jaune vu sous une lumière bleue paraîtra jaune, car l&apos;observateur est supposé adapté à la lumière bleue.</translation>
     </message>
     <message>
         <source>Legacy unadapted absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimétrie absolue non adaptée (ancienne)</translation>
     </message>
     <message>
         <source>uses the old V2 absolute colorimetric intent, which assumes the observer is not adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear green, as the observer is assumed to be unadapted.</source>
-        <translation type="unfinished"></translation>
+        <translation>utilise l&apos;ancien mode colorimétrie absolue V2, qui suppose l&apos;observateur non adapté aux conditions d&apos;observation de destination. Par exemple, un support en papier jaune vu sous une lumière bleue paraîtra vert, car l&apos;observateur est supposé non adapté.</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturation</translation>
     </message>
     <message>
         <source>Saturation intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode saturation</translation>
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation type="unfinished"></translation>
+        <translation>son effet exact dépend du fabricant du profil.</translation>
     </message>
     <message>
         <source>Rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de rendu</translation>
     </message>
     <message>
         <source>The rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Le mode de rendu</translation>
     </message>
     <message>
         <source>is the strategy for dealing with colors that cannot be directly converted because they don&apos;t fall in the gamut of destination color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>est la stratégie appliquée aux couleurs qui ne peuvent pas être converties directement parce qu&apos;elles sont hors du gamut de l&apos;espace colorimétrique de destination.</translation>
     </message>
     <message>
         <source>Destination color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espace colorimétrique de destination</translation>
     </message>
     <message>
         <source>Destination profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil de destination</translation>
     </message>
     <message>
         <source>this is the colorspace you are converting your images. As long  as you have an ICC profile for it, you can convert images to whatever colorspace, according the limitations the format may have. Note for example that PNG cannot deal with Lab or CMYK.</source>
-        <translation type="unfinished"></translation>
+        <translation>c&apos;est l&apos;espace colorimétrique vers lequel vous convertissez vos images. Si vous disposez de son profil ICC, vous pouvez convertir les images vers n&apos;importe quel espace colorimétrique, dans les limites du format. Notez par exemple que PNG ne gère ni Lab ni CMYK.</translation>
     </message>
     <message>
         <source>Destination space</source>
-        <translation type="unfinished"></translation>
+        <translation>Espace de destination</translation>
     </message>
     <message>
         <source>The profile you have selected may have a special meaning for this program!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil sélectionné peut avoir une signification particulière pour ce programme !</translation>
     </message>
     <message>
         <source>Embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>Incorporation</translation>
     </message>
     <message>
         <source>Embed output profile only. Don&apos;t convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Incorporer seulement le profil de sortie, sans convertir.</translation>
     </message>
     <message>
         <source>Check this to blindly embed the output profile with no conversion, only colorspace is checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cochez pour incorporer le profil de sortie tel quel, sans conversion ; seul l&apos;espace colorimétrique est vérifié.</translation>
     </message>
     <message>
         <source>Don&apos;t tag output images with this profile at all  (CAUTION!)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne pas associer ce profil aux images de sortie (ATTENTION !)</translation>
     </message>
     <message>
         <source>Check this to avoid embedding the profile, but think twice before doing it!</source>
-        <translation type="unfinished"></translation>
+        <translation>Cochez pour ne pas incorporer le profil, mais réfléchissez-y à deux fois !</translation>
     </message>
     <message>
         <source>Trim the embedded profile into input class, discarding output tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduire le profil incorporé à la classe d&apos;entrée, sans les tables de sortie</translation>
     </message>
     <message>
         <source>Check this to reduce embedded profile size.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cochez pour réduire la taille du profil incorporé.</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie</translation>
     </message>
     <message>
         <source>Default input</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrée par défaut</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajustement</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférences</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>This is a device link profile</source>
-        <translation type="unfinished"></translation>
+        <translation>C&apos;est un profil de liaison de périphériques (device link)</translation>
     </message>
     <message>
         <source>Cannot embed devicelink</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;incorporer un profil de liaison</translation>
     </message>
     <message>
         <source>Looks like the standard sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>Semble être le sRGB standard</translation>
     </message>
     <message>
         <source>Looks like the standard AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>Semble être l&apos;AdobeRGB1998 standard</translation>
     </message>
     <message>
         <source>No ICC profile needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun profil ICC nécessaire</translation>
     </message>
     <message>
         <source>ICC profile size is</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille du profil ICC :</translation>
     </message>
     <message>
         <source>You need to set the output profile first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Définissez d&apos;abord le profil de sortie.</translation>
     </message>
     <message>
         <source>The selected output profile cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil de sortie sélectionné est illisible.</translation>
     </message>
     <message>
         <source>The profile you have selected is a device link.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil sélectionné est un profil de liaison de périphériques.</translation>
     </message>
     <message>
         <source>sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>sRGB</translation>
     </message>
     <message>
         <source>standard space.</source>
-        <translation type="unfinished"></translation>
+        <translation>(espace standard).</translation>
     </message>
     <message>
         <source>AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>AdobeRGB1998</translation>
     </message>
     <message>
         <source>CMYK color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>espace colorimétrique CMYK.</translation>
     </message>
     <message>
         <source>gray color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>niveaux de gris.</translation>
     </message>
     <message>
         <source>WARNING: All color information will be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>ATTENTION : toutes les informations de couleur seront perdues.</translation>
     </message>
     <message>
         <source>CIE L*a*b color space. If you really need this format please consider using 16 bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>espace colorimétrique CIE L*a*b. Si vous avez vraiment besoin de ce format, envisagez d&apos;utiliser 16 bits par pixel.</translation>
     </message>
     <message>
         <source>RGB color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>espace colorimétrique RGB.</translation>
     </message>
     <message>
         <source>unknown (and probably wrong) color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>espace colorimétrique inconnu (et probablement erroné).</translation>
     </message>
     <message>
         <source>The profile you have selected for output is operating in the</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil choisi pour la sortie travaille en</translation>
     </message>
     <message>
         <source>You are</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous</translation>
     </message>
     <message>
         <source>avoiding</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;incorporez pas</translation>
     </message>
     <message>
         <source>embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>incorporez</translation>
     </message>
     <message>
         <source>this profile</source>
-        <translation type="unfinished"></translation>
+        <translation>ce profil</translation>
     </message>
     <message>
         <source>, which incidentally, is quite big</source>
-        <translation type="unfinished"></translation>
+        <translation>, qui est d&apos;ailleurs assez volumineux</translation>
     </message>
 </context>
 <context>
