@@ -669,787 +669,787 @@
     <name>PDFTab</name>
     <message>
         <source>about PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de PDF</translation>
     </message>
     <message>
         <source>about PDF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier PDF</translation>
     </message>
     <message>
         <source>Portable Document Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format</translation>
     </message>
     <message>
         <source>PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF.</translation>
     </message>
     <message>
         <source>A PDF file holds a document of fixed layout: its text, fonts, vector graphics and images are shown the same way whatever the application, the hardware and the operating system that open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un fichier PDF contient un document à mise en page fixe : ses textes, polices, graphiques vectoriels et images s&apos;affichent de la même façon quels que soient l&apos;application, le matériel et le système d&apos;exploitation qui l&apos;ouvrent.</translation>
     </message>
     <message>
         <source>On unhandled PDF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante PDF non prise en charge</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>PDF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression PDF</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the PDF file format to reduce file size. This program supports several compressions on PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>est le codec (algorithme) utilisé par le format PDF pour réduire la taille des fichiers. Ce programme prend en charge plusieurs compressions PDF.</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe</translation>
     </message>
     <message>
         <source>password for encrypted PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>mot de passe des PDF chiffrés.</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Linearize.</source>
-        <translation type="unfinished"></translation>
+        <translation>Linéariser.</translation>
     </message>
     <message>
         <source>Simplify PDF for the web.</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimiser le PDF pour le Web.</translation>
     </message>
     <message>
         <source>Clean.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nettoyer.</translation>
     </message>
     <message>
         <source>Get rid of unused resources.</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer les ressources inutilisées.</translation>
     </message>
     <message>
         <source>Preserve original</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver l&apos;original</translation>
     </message>
     <message>
         <source>preserve compression</source>
-        <translation type="unfinished"></translation>
+        <translation>conserver la compression</translation>
     </message>
     <message>
         <source>Recompress loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>Recompresser sans perte</translation>
     </message>
     <message>
         <source>FLZWDecode, ASCII85Decode, ASCIIHexDecode, and FlateDecode.</source>
-        <translation type="unfinished"></translation>
+        <translation>FLZWDecode, ASCII85Decode, ASCIIHexDecode et FlateDecode.</translation>
     </message>
     <message>
         <source>Recompress lossy</source>
-        <translation type="unfinished"></translation>
+        <translation>Recompresser avec perte</translation>
     </message>
     <message>
         <source>DCTDecode (JPEG)</source>
-        <translation type="unfinished"></translation>
+        <translation>DCTDecode (JPEG)</translation>
     </message>
 </context>
 <context>
     <name>PNGTab</name>
     <message>
         <source>about PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de PNG</translation>
     </message>
     <message>
         <source>about PNG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier PNG</translation>
     </message>
     <message>
         <source>PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG</translation>
     </message>
     <message>
         <source>Portable Network Graphics.</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics.</translation>
     </message>
     <message>
         <source>PNG was made to replace GIF with a free, lossless format. It holds palette, grayscale and RGB images, with or without transparency, but neither CMYK nor L*a*b. It is an ISO/IEC standard since 2004.</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG a été créé pour remplacer GIF par un format libre et sans perte. Il contient des images en palette, en niveaux de gris et RGB, avec ou sans transparence, mais ni CMYK ni L*a*b. C&apos;est une norme ISO/IEC depuis 2004.</translation>
     </message>
     <message>
         <source>On unhandled PNG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante PNG non prise en charge</translation>
     </message>
     <message>
         <source>Interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrelacement</translation>
     </message>
     <message>
         <source>interlaced PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>Le PNG entrelacé</translation>
     </message>
     <message>
         <source>is a useful feature when you want PNG images that can be viewed online. 7 copies of the image are stored at different resolutions.</source>
-        <translation type="unfinished"></translation>
+        <translation>est utile pour des images PNG destinées à être vues en ligne. 7 copies de l&apos;image sont stockées à différentes résolutions.</translation>
     </message>
     <message>
         <source>Keep original interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver l&apos;entrelacement d&apos;origine</translation>
     </message>
     <message>
         <source>Original interlace is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;entrelacement d&apos;origine est conservé.</translation>
     </message>
     <message>
         <source>Force to not interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer sans entrelacement</translation>
     </message>
     <message>
         <source>Force to store non-interlaced images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force l&apos;enregistrement d&apos;images non entrelacées.</translation>
     </message>
 </context>
 <context>
     <name>Palavex</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférences</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>Running in background</source>
-        <translation type="unfinished"></translation>
+        <translation>Exécution en arrière-plan</translation>
     </message>
     <message>
         <source>restart needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>redémarrage nécessaire.</translation>
     </message>
     <message>
         <source>To change the settings, the application needs to be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pour modifier les réglages, l&apos;application doit redémarrer.</translation>
     </message>
     <message>
         <source>The conversion file list will be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>La liste des fichiers à convertir sera vidée.</translation>
     </message>
     <message>
         <source>Are you sure you want this?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment continuer ?</translation>
     </message>
     <message>
         <source>If you answer cancel, the change will take effect next time you run this program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si vous annulez, la modification prendra effet au prochain lancement du programme.</translation>
     </message>
     <message>
         <source>All settings will revert to factory defaults, including folders and ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les réglages, dossiers et profils ICC compris, reviendront aux valeurs d&apos;usine.</translation>
     </message>
     <message>
         <source>The conversion file list will also be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>La liste des fichiers à convertir sera également vidée.</translation>
     </message>
 </context>
 <context>
     <name>PalavexDialog</name>
     <message>
         <source>Tip area</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone d&apos;aide</translation>
     </message>
     <message>
         <source>see some clues here. When you have already mastered the program, you can resize or hide this help by moving the mid splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>quelques conseils s&apos;affichent ici. Quand vous maîtriserez le programme, vous pourrez redimensionner ou masquer cette aide en déplaçant le séparateur central.</translation>
     </message>
     <message>
         <source>Hints</source>
-        <translation type="unfinished"></translation>
+        <translation>Conseils</translation>
     </message>
 </context>
 <context>
     <name>PasswordBox</name>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe</translation>
     </message>
 </context>
 <context>
     <name>PixelDepthBox</name>
     <message>
         <source>Pixel depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Profondeur de bits</translation>
     </message>
     <message>
         <source>is the number of bits per component. On more bits you get more accuracy, but also bigger file sizes.</source>
-        <translation type="unfinished"></translation>
+        <translation>est le nombre de bits par composante. Plus de bits donnent plus de précision, mais aussi des fichiers plus gros.</translation>
     </message>
     <message>
         <source>Keep original depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver la profondeur d&apos;origine</translation>
     </message>
     <message>
         <source>Don&apos;t change the bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne pas modifier le nombre de bits par pixel.</translation>
     </message>
     <message>
         <source>Reduce to 8 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduire à 8 bits</translation>
     </message>
     <message>
         <source>Force output to 8 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer la sortie à 8 bits par pixel</translation>
     </message>
     <message>
         <source>, which is more compatible and less accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>, plus compatible mais moins précis.</translation>
     </message>
     <message>
         <source>Promote to 16 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer à 16 bits</translation>
     </message>
     <message>
         <source>Force output to 16 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer la sortie à 16 bits par pixel</translation>
     </message>
     <message>
         <source>, which is more accurate and less compatible.</source>
-        <translation type="unfinished"></translation>
+        <translation>, plus précis mais moins compatible.</translation>
     </message>
     <message>
         <source>Save as 16 bit floating point (half)</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer en virgule flottante 16 bits (half)</translation>
     </message>
     <message>
         <source>Use 16 bits floating point.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser la virgule flottante 16 bits.</translation>
     </message>
     <message>
         <source>Promote to 32 bit floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer en virgule flottante 32 bits</translation>
     </message>
     <message>
         <source>Promote to floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Passer en virgule flottante</translation>
     </message>
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
-        <translation type="unfinished"></translation>
+        <translation>ATTENTION : c&apos;est très peu pris en charge par les applications. À éviter, sauf si vous savez ce que vous faites.</translation>
     </message>
 </context>
 <context>
     <name>PrefsTab</name>
     <message>
         <source>Extra fast.</source>
-        <translation type="unfinished"></translation>
+        <translation>Très rapide.</translation>
     </message>
     <message>
         <source>Aggresively optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimisation agressive</translation>
     </message>
     <message>
         <source>color transforms, set for best throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>des transformations de couleurs, pour le meilleur débit.</translation>
     </message>
     <message>
         <source>Favor fast processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Privilégier la rapidité.</translation>
     </message>
     <message>
         <source>Optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimisation</translation>
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>des transformations de couleurs, pour un meilleur débit.</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Privilégier la précision.</translation>
     </message>
     <message>
         <source>Accurate</source>
-        <translation type="unfinished"></translation>
+        <translation>Précision</translation>
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>des transformations de couleurs, pour une meilleure précision.</translation>
     </message>
     <message>
         <source>Privacy</source>
-        <translation type="unfinished"></translation>
+        <translation>Confidentialité</translation>
     </message>
     <message>
         <source>Privacy option</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;option de confidentialité</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation type="unfinished"></translation>
+        <translation>permet de supprimer les métadonnées de vos images. À utiliser avec prudence : conservez les originaux !</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier les métadonnées.</translation>
     </message>
     <message>
         <source>Copy the metadata to destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier les métadonnées vers la destination.</translation>
     </message>
     <message>
         <source>Strip metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer les métadonnées.</translation>
     </message>
     <message>
         <source>Strip every single metadata from files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer toutes les métadonnées des fichiers.</translation>
     </message>
     <message>
         <source>Accuracy</source>
-        <translation type="unfinished"></translation>
+        <translation>Précision</translation>
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Privilégier la vitesse de traitement</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation type="unfinished"></translation>
+        <translation>plutôt que la précision. Utilisez le traitement rapide sauf en cas de problème de qualité.</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ramener à zéro les nombres négatifs des transformations en virgule flottante.</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Empêcher les nombres négatifs.</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Traduction</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours copier les fichiers non pris en charge</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce réglage force la copie de tous les types de fichiers inconnus dans le dossier de destination. Cochez-le pour utiliser color palavex avec des dossiers actifs.</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours utiliser le thème sombre.</translation>
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser le thème sombre quel que soit le réglage du système.</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>Garder la fenêtre de traitement toujours au premier plan.</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation type="unfinished"></translation>
+        <translation>Au premier plan</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation type="unfinished"></translation>
+        <translation>toujours visible.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrer en arrière-plan dans la zone de notification.</translation>
     </message>
     <message>
         <source>Start on tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Démarrer dans la zone de notification</translation>
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>fonctionne en arrière-plan pour les dossiers actifs.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Rétablir les valeurs par défaut</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher des mises à jour</translation>
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Manuel</translation>
     </message>
     <message>
         <source>About ...</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos...</translation>
     </message>
 </context>
 <context>
     <name>StatusDialog</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>Go to configuration dialog.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir la boîte de dialogue de configuration.</translation>
     </message>
     <message>
         <source>Don&apos;t disturb</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne pas déranger</translation>
     </message>
     <message>
         <source>Minimize and restore the window when all work has been completed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduire la fenêtre et la restaurer quand tout le travail est terminé.</translation>
     </message>
     <message>
         <source>Not converted: %1 is being written from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Non converti : %1 est en cours d&apos;écriture depuis %2</translation>
     </message>
     <message>
         <source>Set a destination folder first: pasted files are converted into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Définissez d&apos;abord un dossier de destination : les fichiers collés y sont convertis.</translation>
     </message>
     <message>
         <source>Select image to translate</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionner les images à convertir</translation>
     </message>
     <message>
         <source>Image Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers image</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les fichiers</translation>
     </message>
     <message>
         <source>Select hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionner le dossier actif</translation>
     </message>
     <message>
         <source>Pause/resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause/reprise</translation>
     </message>
     <message>
         <source>Use this button to resume the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisez ce bouton pour reprendre le traitement.</translation>
     </message>
     <message>
         <source>Use this button to pause the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisez ce bouton pour suspendre le traitement.</translation>
     </message>
     <message>
         <source>This program will keep running in the system tray. To restore the window, click on the icon.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce programme continuera de s&apos;exécuter dans la zone de notification. Pour restaurer la fenêtre, cliquez sur l&apos;icône.</translation>
     </message>
     <message>
         <source>Drag and drop a folder in the header to set it as the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Glissez-déposez un dossier dans l&apos;en-tête pour en faire le dossier de destination</translation>
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Glissez-déposez des fichiers d&apos;images matricielles dans la liste ci-dessus pour convertir leurs couleurs dans le dossier de destination.</translation>
     </message>
     <message>
         <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
-        <translation type="unfinished"></translation>
+        <translation>Déposez des dossiers dans la liste ci-dessus pour convertir tous les fichiers qu&apos;ils contiennent, en conservant l&apos;arborescence.</translation>
     </message>
     <message>
         <source>Place the cursor over anything to get help on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Placez le curseur sur un élément pour obtenir de l&apos;aide.</translation>
     </message>
     <message>
         <source>Right-click anything for additional options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cliquez avec le bouton droit sur un élément pour plus d&apos;options.</translation>
     </message>
     <message>
         <source>You can add HOT FOLDERS from the right-click menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pouvez ajouter des DOSSIERS ACTIFS depuis le menu contextuel.</translation>
     </message>
     <message>
         <source>You can resize and collapse this help by dragging the middle splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous pouvez redimensionner et replier cette aide en faisant glisser le séparateur central.</translation>
     </message>
     <message>
         <source>Pausing the process will allow you to drop a bunch of files and then remove the undesired ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Suspendre le traitement permet de déposer un lot de fichiers puis de retirer ceux dont vous ne voulez pas.</translation>
     </message>
     <message>
         <source>Click options to set your preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cliquez sur Options pour définir vos préférences.</translation>
     </message>
 </context>
 <context>
     <name>TIFFTab</name>
     <message>
         <source>about TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de TIFF</translation>
     </message>
     <message>
         <source>about TIFF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier TIFF</translation>
     </message>
     <message>
         <source>TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF</translation>
     </message>
     <message>
         <source>Tagged Image File Format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format.</translation>
     </message>
     <message>
         <source>TIFF was created in the mid-1980s as a common format for the images of desktop scanners and publishing programs. Its current specification, revision 6.0, dates from 1992. It keeps raster images without loss, in many depths and colour spaces, which makes it the format of choice for images that will be edited or printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF a été créé au milieu des années 1980 comme format commun pour les images des scanners de bureau et des logiciels de PAO. Sa spécification actuelle, la révision 6.0, date de 1992. Il stocke les images matricielles sans perte, dans de nombreuses profondeurs et espaces colorimétriques, ce qui en fait le format de choix pour les images destinées à être retouchées ou imprimées.</translation>
     </message>
     <message>
         <source>On unhandled TIFF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante TIFF non prise en charge</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>TIFF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression TIFF</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the TIFF file format to reduce file size. This program supports several loseless compressions on TIFF.</source>
-        <translation type="unfinished"></translation>
+        <translation>est le codec (algorithme) utilisé par le format TIFF pour réduire la taille des fichiers. Ce programme prend en charge plusieurs compressions TIFF sans perte.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Conserver la compression d&apos;origine</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>La compression d&apos;origine est conservée.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer sans compression</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force l&apos;enregistrement d&apos;images non compressées.</translation>
     </message>
     <message>
         <source>Force to PackBits</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer PackBits</translation>
     </message>
     <message>
         <source>Force to packbits compression. Packbits is fast to compress and decompress, but the amount of compression is low. Alas, few apps do support it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression PackBits. PackBits compresse et décompresse vite, mais le taux de compression est faible. Hélas, peu d&apos;applications la prennent en charge.</translation>
     </message>
     <message>
         <source>Force to LZW</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer LZW</translation>
     </message>
     <message>
         <source>Force to LZW compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression LZW.</translation>
     </message>
     <message>
         <source>Force to Deflate</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer Deflate</translation>
     </message>
     <message>
         <source>Force to ZIP deflate, which is less standard but compresses more.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression ZIP Deflate, moins standard mais plus efficace.</translation>
     </message>
     <message>
         <source>Force to JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer JPEG</translation>
     </message>
     <message>
         <source>Force to JPEG, which is a lossy compression. Uses JPEG tab settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression JPEG, qui est avec perte. Utilise les réglages de l&apos;onglet JPEG</translation>
     </message>
     <message>
         <source>Force to WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer WebP</translation>
     </message>
     <message>
         <source>Force to WebP, which is pretty rare but compresses a lot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Force la compression WebP, assez rare mais très efficace.</translation>
     </message>
 </context>
 <context>
     <name>TransformJobState</name>
     <message>
         <source>Couldn&apos;t allocate needed resources</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;allouer les ressources nécessaires</translation>
     </message>
     <message>
         <source>Couldn&apos;t save builtin profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;enregistrer le profil prédéfini</translation>
     </message>
     <message>
         <source>Couldn&apos;t access ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;accéder au profil ICC</translation>
     </message>
     <message>
         <source>Couldn&apos;t read ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire le profil ICC</translation>
     </message>
     <message>
         <source>Couldn&apos;t embed ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;incorporer le profil ICC</translation>
     </message>
     <message>
         <source>Unrecognized file format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format de fichier non reconnu</translation>
     </message>
     <message>
         <source>Unsupported format variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Variante de format non prise en charge</translation>
     </message>
     <message>
         <source>File is corrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est corrompu</translation>
     </message>
     <message>
         <source>Couldn&apos;t open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;ouvrir le fichier</translation>
     </message>
     <message>
         <source>Couldn&apos;t create file</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le fichier</translation>
     </message>
     <message>
         <source>Couldn&apos;t read from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire le fichier</translation>
     </message>
     <message>
         <source>Couldn&apos;t write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire dans le fichier</translation>
     </message>
     <message>
         <source>Couldn&apos;t seek on the file</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de se positionner dans le fichier</translation>
     </message>
     <message>
         <source>Couldn&apos;t create color transform</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer la transformation de couleurs</translation>
     </message>
     <message>
         <source>Source and destination cannot be the same</source>
-        <translation type="unfinished"></translation>
+        <translation>La source et la destination ne peuvent pas être identiques</translation>
     </message>
     <message>
         <source>Couldn&apos;t copy source image to</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de copier l&apos;image source vers</translation>
     </message>
     <message>
         <source>Password required</source>
-        <translation type="unfinished"></translation>
+        <translation>Mot de passe requis</translation>
     </message>
     <message>
         <source>Format does not support output color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Le format ne prend pas en charge l&apos;espace colorimétrique de sortie</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur inconnue</translation>
     </message>
 </context>
 <context>
     <name>UnhandledBox</name>
     <message>
         <source>format variants</source>
-        <translation type="unfinished"></translation>
+        <translation>Les variantes de format</translation>
     </message>
     <message>
         <source>not supported by this program are few, but possible. So, what to do when an unknown variant is found? This setting refers only to this specific format, but can be globally overriden for hot-folder operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>non prises en charge par ce programme sont rares, mais possibles. Que faire alors quand une variante inconnue est rencontrée ? Ce réglage ne concerne que ce format, mais peut être remplacé globalement pour le fonctionnement en dossier actif.</translation>
     </message>
     <message>
         <source>Mark as error and continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Signaler une erreur et continuer.</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuer</translation>
     </message>
     <message>
         <source>will log an error in the list and continue with remaining jobs. The file will NOT be processed.</source>
-        <translation type="unfinished"></translation>
+        <translation>consigne une erreur dans la liste et poursuit avec les tâches restantes. Le fichier ne sera PAS traité.</translation>
     </message>
     <message>
         <source>Stop, put all files on pause.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter, mettre tous les fichiers en pause.</translation>
     </message>
     <message>
         <source>Stop and notify</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter et avertir</translation>
     </message>
     <message>
         <source>will put everything on hold (paused) when an unhandled variant were found in the translation list.</source>
-        <translation type="unfinished"></translation>
+        <translation>met tout en attente (pause) quand une variante non prise en charge est trouvée dans la liste de conversion.</translation>
     </message>
     <message>
         <source>Copy original.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier l&apos;original.</translation>
     </message>
     <message>
         <source>Copy the original</source>
-        <translation type="unfinished"></translation>
+        <translation>Copier l&apos;original</translation>
     </message>
     <message>
         <source>will copy the original, unchanged file into the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>copie le fichier original, inchangé, dans la destination.</translation>
     </message>
 </context>
 <context>
     <name>WebPTab</name>
     <message>
         <source>about WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de WebP</translation>
     </message>
     <message>
         <source>about WebP file format</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos du format de fichier WebP</translation>
     </message>
     <message>
         <source>WebP image format for the Web.</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP, le format d&apos;image pour le Web.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>Le format</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>format compresses images with or without loss, and carries animation and transparency. Its files are smaller than JPEG, PNG and GIF files of the same image, and web browsers show them.</source>
-        <translation type="unfinished"></translation>
+        <translation>compresse les images avec ou sans perte, et prend en charge l&apos;animation et la transparence. Ses fichiers sont plus petits que les fichiers JPEG, PNG et GIF de la même image, et les navigateurs web les affichent.</translation>
     </message>
     <message>
         <source>On unhandled WebP variant</source>
-        <translation type="unfinished"></translation>
+        <translation>En cas de variante WebP non prise en charge</translation>
     </message>
 </context>
 <context>
     <name>about</name>
     <message>
         <source>About Varnelo Palavex</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de Varnelo Palavex</translation>
     </message>
     <message>
         <source>About Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de Qt</translation>
     </message>
 </context>
 </TS>
