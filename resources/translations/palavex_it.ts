@@ -5,664 +5,664 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni sulla regolazione</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Catena opzionale di profili astratti</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>Catena di regolazione</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>di profili astratti.</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>I profili astratti permettono di applicare effetti personalizzati, ad esempio dare un aspetto particolare a una serie di immagini.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>catena di regolazione di profili astratti.</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Regolazione</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Puoi impostare fino a 4 profili astratti diversi per regolazioni particolari, come le condizioni di visualizzazione. L&apos;ordine conta.</translation>
     </message>
 </context>
 <context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
 </context>
 <context>
     <name>ContextedListView</name>
     <message>
         <source>No embedded profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun profilo incorporato</translation>
     </message>
     <message>
         <source>Unknown file format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato di file sconosciuto.</translation>
     </message>
     <message>
         <source>Unsupported variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Variante non supportata</translation>
     </message>
     <message>
         <source>File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Elenco file</translation>
     </message>
     <message>
         <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trascina in questo elenco file di immagini raster per convertirne i colori nella cartella di destinazione.</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona tutto</translation>
     </message>
     <message>
         <source>Clear list</source>
-        <translation type="unfinished"></translation>
+        <translation>Svuota elenco</translation>
     </message>
     <message>
         <source>Add image(s)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi immagini...</translation>
     </message>
     <message>
         <source>Add hot-folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi cartella attiva</translation>
     </message>
     <message>
         <source>Remove selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Rimuovi selezionati</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Incolla</translation>
     </message>
     <message>
         <source>Open containing folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Apri cartella superiore</translation>
     </message>
     <message>
         <source>Hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella attiva</translation>
     </message>
     <message>
         <source>file submitted to hot folder and erased</source>
-        <translation type="unfinished"></translation>
+        <translation>file inviato alla cartella attiva e cancellato</translation>
     </message>
 </context>
 <context>
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>Cosa presumere per le immagini senza profilo</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Profili predefiniti</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Questi sono i profili predefiniti per RGB, scala di grigi e CMYK, e anche per i colori con nome degli elenchi.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>Spazio RGB predefinito</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>Spazio grigio predefinito</translation>
     </message>
 </context>
 <context>
     <name>DestFolderSelector</name>
     <message>
         <source>Change destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambia cartella di destinazione</translation>
     </message>
     <message>
         <source>Browse destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sfoglia cartella di destinazione</translation>
     </message>
     <message>
         <source>Lock destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca destinazione</translation>
     </message>
     <message>
         <source>Destination folder: Drop a folder here to set it as destination. Push to go there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella di destinazione: trascina qui una cartella per impostarla come destinazione. Fai clic per aprirla.</translation>
     </message>
     <message>
         <source>Drop a folder here to set it as the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Trascina qui una cartella per impostarla come destinazione.</translation>
     </message>
     <message>
         <source>Select the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona la cartella di destinazione</translation>
     </message>
 </context>
 <context>
     <name>HelpBox</name>
     <message>
         <source>Your choices</source>
-        <translation type="unfinished"></translation>
+        <translation>Le tue scelte</translation>
     </message>
 </context>
 <context>
     <name>ICCProfileSelector</name>
     <message>
         <source>Profiles folder: Select here the main repository for your ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartella dei profili: seleziona qui l&apos;archivio principale dei tuoi profili ICC.</translation>
     </message>
     <message>
         <source>Unused slot</source>
-        <translation type="unfinished"></translation>
+        <translation>Posizione libera</translation>
     </message>
     <message>
         <source>No profile selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun profilo selezionato</translation>
     </message>
     <message>
         <source>Select profile directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona la cartella dei profili</translation>
     </message>
 </context>
 <context>
     <name>JPEGCompressionBox</name>
     <message>
         <source>Recompress</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricomprimi</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressione</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualità</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Bassa</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Media</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Alta</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Massima</translation>
     </message>
     <message>
         <source>Loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>Senza perdita</translation>
     </message>
     <message>
         <source>Small file</source>
-        <translation type="unfinished"></translation>
+        <translation>File piccolo</translation>
     </message>
     <message>
         <source>Large file</source>
-        <translation type="unfinished"></translation>
+        <translation>File grande</translation>
     </message>
     <message>
         <source>You are guessing the image quality and compressing accordingly.</source>
-        <translation type="unfinished"></translation>
+        <translation>La qualità dell&apos;immagine viene stimata e la compressione si adegua.</translation>
     </message>
     <message>
         <source>You are reencoding images with quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Stai ricodificando le immagini con qualità</translation>
     </message>
 </context>
 <context>
     <name>JPEGTab</name>
     <message>
         <source>about JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni su JPEG</translation>
     </message>
     <message>
         <source>about JPEG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni sul formato di file JPEG</translation>
     </message>
     <message>
         <source>JPEG Joint Photographic Experts Group.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG Joint Photographic Experts Group.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo standard</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>standard defines how images are compressed; the files that carry them follow the JFIF or the Exif file format. The compression is lossy: every time an image is compressed again, some quality is lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>definisce come si comprimono le immagini; i file che le contengono seguono il formato JFIF o Exif. La compressione è con perdita: ogni volta che un&apos;immagine viene ricompressa, si perde un po&apos; di qualità.</translation>
     </message>
     <message>
         <source>On unhandled JPEG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Con varianti JPEG non supportate</translation>
     </message>
 </context>
 <context>
     <name>OkButton</name>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>OpenEXRTab</name>
     <message>
         <source>about OpenEXR</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni su OpenEXR</translation>
     </message>
     <message>
         <source>about OpenEXR file format</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni sul formato di file OpenEXR</translation>
     </message>
     <message>
         <source>Industrial Light &amp; Magic</source>
-        <translation type="unfinished"></translation>
+        <translation>Industrial Light &amp; Magic</translation>
     </message>
     <message>
         <source>OpenEXR was made for the visual effects of motion pictures and opened to everyone in 2000. It keeps high dynamic range images as floating-point numbers. This program reads and writes 16 and 32 bit floats, tiles, mipmaps and ripmaps, embedded ICC profiles and some formats other than RGB.</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR è nato per gli effetti visivi cinematografici ed è stato aperto a tutti nel 2000. Conserva immagini ad alta gamma dinamica come numeri in virgola mobile. Questo programma legge e scrive valori in virgola mobile a 16 e 32 bit, tile, mipmap e ripmap, profili ICC incorporati e alcuni formati diversi da RGB.</translation>
     </message>
     <message>
         <source>On unhandled OpenEXR variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Con varianti OpenEXR non supportate</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressione</translation>
     </message>
     <message>
         <source>OpenEXR Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressione OpenEXR</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the OpenEXR file format to reduce file size. This program supports several compressions on OpenEXR.</source>
-        <translation type="unfinished"></translation>
+        <translation>è il codec (algoritmo) usato dal formato OpenEXR per ridurre la dimensione dei file. Questo programma supporta diverse compressioni OpenEXR.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Mantieni compressione originale</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>La compressione originale viene mantenuta.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza senza compressione</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza il salvataggio di immagini non compresse.</translation>
     </message>
     <message>
         <source>Force to RLE</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza RLE</translation>
     </message>
     <message>
         <source>Force to RLE compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione RLE.</translation>
     </message>
     <message>
         <source>Force to ZIPS</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza ZIPS</translation>
     </message>
     <message>
         <source>Force to ZIPS compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione ZIPS.</translation>
     </message>
     <message>
         <source>Force to ZIP</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza ZIP</translation>
     </message>
     <message>
         <source>Force to ZIP compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione ZIP.</translation>
     </message>
     <message>
         <source>Force to PIZ</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza PIZ</translation>
     </message>
     <message>
         <source>Force to PIZ compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione PIZ.</translation>
     </message>
     <message>
         <source>Force to PIXR24</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza PIXR24</translation>
     </message>
     <message>
         <source>Force to PIXR24 compression (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione PIXR24 (con perdita).</translation>
     </message>
     <message>
         <source>Force to B44</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza B44</translation>
     </message>
     <message>
         <source>Force to B44 compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione B44 (con perdita).</translation>
     </message>
     <message>
         <source>Force to B44A</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza B44A</translation>
     </message>
     <message>
         <source>Force to B44A compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione B44A (con perdita).</translation>
     </message>
     <message>
         <source>Force to DWAA</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza DWAA</translation>
     </message>
     <message>
         <source>Force to DWAA compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione DWAA (con perdita).</translation>
     </message>
     <message>
         <source>Force to DWAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza DWAB</translation>
     </message>
     <message>
         <source>Force to DWAB compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Forza la compressione DWAB (con perdita).</translation>
     </message>
 </context>
 <context>
     <name>OptsDialog</name>
     <message>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatico</translation>
     </message>
     <message>
         <source>Automatic intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento automatico</translation>
     </message>
     <message>
         <source>will do gamut mapping on images that have suitable profiles embedded. if profiles are not suitable, it will use relative colorimetric intent plus black point compensation. This is the recommended setting for general use.</source>
-        <translation type="unfinished"></translation>
+        <translation>esegue la mappatura del gamut sulle immagini con profili incorporati adatti. Se i profili non sono adatti, usa l&apos;intento colorimetrico relativo con compensazione del punto nero. È l&apos;impostazione consigliata per l&apos;uso generale.</translation>
     </message>
     <message>
         <source>Perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Percettivo</translation>
     </message>
     <message>
         <source>Perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento percettivo</translation>
     </message>
     <message>
         <source>will always use the perceptual intent as defined by the ICC. This setting maximizes output gamut, but may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>usa sempre l&apos;intento percettivo definito dall&apos;ICC. Questa impostazione sfrutta al massimo il gamut di output, ma può spostare alcuni colori.</translation>
     </message>
     <message>
         <source>Smart perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Percettivo intelligente</translation>
     </message>
     <message>
         <source>Smart perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento percettivo intelligente</translation>
     </message>
     <message>
         <source>will do gamut mapping on files that have suitable embedded profiles. Otherwise, it will use the normal perceptual intent. This setting maximizes output gamut, but it may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>esegue la mappatura del gamut sui file con profili incorporati adatti. Altrimenti usa il normale intento percettivo. Questa impostazione sfrutta al massimo il gamut di output, ma può spostare alcuni colori.</translation>
     </message>
     <message>
         <source>Relative colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimetrico relativo</translation>
     </message>
     <message>
         <source>Relative colorimetric intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento colorimetrico relativo</translation>
     </message>
     <message>
         <source>reproduces colorimetrically. This setting maximizes color consistency, reproducing exactly every single color. But this means that it won&apos;t use all available gamut nor all available dynamic range. Double check this is what you really want, chances are you prefer rel.col + BPC instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>riproduce i colori in modo colorimetrico. Questa impostazione massimizza la coerenza cromatica, riproducendo esattamente ogni singolo colore, ma così non sfrutta tutto il gamut né tutta la gamma dinamica disponibili. Verifica che sia davvero ciò che vuoi: probabilmente preferisci colorimetrico relativo + BPC.</translation>
     </message>
     <message>
         <source>Relative colorimetric plus black point compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimetrico relativo con compensazione del punto nero</translation>
     </message>
     <message>
         <source>Relative colorimetric intent plus BPC</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento colorimetrico relativo con BPC</translation>
     </message>
     <message>
         <source>always uses the relative colorimetric intent in the embedded and output profiles, applying Adobe&apos;s black point compensation algorithm. this setting keeps some color consistency and maximizes dynamic range, but may not use all available gamut.</source>
-        <translation type="unfinished"></translation>
+        <translation>usa sempre l&apos;intento colorimetrico relativo nei profili incorporato e di output, applicando l&apos;algoritmo di compensazione del punto nero di Adobe. Questa impostazione mantiene una certa coerenza cromatica e massimizza la gamma dinamica, ma può non sfruttare tutto il gamut disponibile.</translation>
     </message>
     <message>
         <source>ICC Absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimetrico assoluto ICC</translation>
     </message>
     <message>
         <source>uses the new V4 absolute colorimetric intent, which assumes the observer is fully adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear yellow, as the observer is assumed to be adapted to the blue light.</source>
-        <translation type="unfinished"></translation>
+        <translation>usa il nuovo intento colorimetrico assoluto V4, che presume l&apos;osservatore completamente adattato alle condizioni di visualizzazione di destinazione. Ad esempio, un supporto di carta gialla visto sotto una luce blu apparirebbe giallo, perché si presume che l&apos;osservatore sia adattato alla luce blu.</translation>
     </message>
     <message>
         <source>Legacy unadapted absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorimetrico assoluto non adattato (legacy)</translation>
     </message>
     <message>
         <source>uses the old V2 absolute colorimetric intent, which assumes the observer is not adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear green, as the observer is assumed to be unadapted.</source>
-        <translation type="unfinished"></translation>
+        <translation>usa il vecchio intento colorimetrico assoluto V2, che presume l&apos;osservatore non adattato alle condizioni di visualizzazione di destinazione. Ad esempio, un supporto di carta gialla visto sotto una luce blu apparirebbe verde, perché si presume che l&apos;osservatore non sia adattato.</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Saturazione</translation>
     </message>
     <message>
         <source>Saturation intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento saturazione</translation>
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation type="unfinished"></translation>
+        <translation>il significato esatto dipende dal produttore del profilo.</translation>
     </message>
     <message>
         <source>Rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Intento di rendering</translation>
     </message>
     <message>
         <source>The rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;intento di rendering</translation>
     </message>
     <message>
         <source>is the strategy for dealing with colors that cannot be directly converted because they don&apos;t fall in the gamut of destination color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>è la strategia per gestire i colori che non si possono convertire direttamente perché non rientrano nel gamut dello spazio colore di destinazione.</translation>
     </message>
     <message>
         <source>Destination color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Spazio colore di destinazione</translation>
     </message>
     <message>
         <source>Destination profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Profilo di destinazione</translation>
     </message>
     <message>
         <source>this is the colorspace you are converting your images. As long  as you have an ICC profile for it, you can convert images to whatever colorspace, according the limitations the format may have. Note for example that PNG cannot deal with Lab or CMYK.</source>
-        <translation type="unfinished"></translation>
+        <translation>è lo spazio colore in cui converti le immagini. Se hai un profilo ICC per esso, puoi convertire le immagini in qualsiasi spazio colore, nei limiti del formato. Nota ad esempio che PNG non gestisce Lab né CMYK.</translation>
     </message>
     <message>
         <source>Destination space</source>
-        <translation type="unfinished"></translation>
+        <translation>Spazio di destinazione</translation>
     </message>
     <message>
         <source>The profile you have selected may have a special meaning for this program!</source>
-        <translation type="unfinished"></translation>
+        <translation>Il profilo selezionato potrebbe avere un significato speciale per questo programma!</translation>
     </message>
     <message>
         <source>Embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>Incorporamento</translation>
     </message>
     <message>
         <source>Embed output profile only. Don&apos;t convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Incorpora solo il profilo di output. Non convertire.</translation>
     </message>
     <message>
         <source>Check this to blindly embed the output profile with no conversion, only colorspace is checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona per incorporare il profilo di output senza alcuna conversione; viene controllato solo lo spazio colore.</translation>
     </message>
     <message>
         <source>Don&apos;t tag output images with this profile at all  (CAUTION!)</source>
-        <translation type="unfinished"></translation>
+        <translation>Non associare questo profilo alle immagini di output (ATTENZIONE!)</translation>
     </message>
     <message>
         <source>Check this to avoid embedding the profile, but think twice before doing it!</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona per non incorporare il profilo, ma pensaci bene prima di farlo!</translation>
     </message>
     <message>
         <source>Trim the embedded profile into input class, discarding output tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Riduci il profilo incorporato alla classe di input, scartando le tabelle di output</translation>
     </message>
     <message>
         <source>Check this to reduce embedded profile size.</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona per ridurre la dimensione del profilo incorporato.</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Output</translation>
     </message>
     <message>
         <source>Default input</source>
-        <translation type="unfinished"></translation>
+        <translation>Input predefinito</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Regolazione</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferenze</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opzioni</translation>
     </message>
     <message>
         <source>This is a device link profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Questo è un profilo device link</translation>
     </message>
     <message>
         <source>Cannot embed devicelink</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossibile incorporare un device link</translation>
     </message>
     <message>
         <source>Looks like the standard sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>Sembra lo sRGB standard</translation>
     </message>
     <message>
         <source>Looks like the standard AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>Sembra l&apos;AdobeRGB1998 standard</translation>
     </message>
     <message>
         <source>No ICC profile needed</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun profilo ICC necessario</translation>
     </message>
     <message>
         <source>ICC profile size is</source>
-        <translation type="unfinished"></translation>
+        <translation>Dimensione del profilo ICC:</translation>
     </message>
     <message>
         <source>You need to set the output profile first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Imposta prima il profilo di output.</translation>
     </message>
     <message>
         <source>The selected output profile cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossibile leggere il profilo di output selezionato.</translation>
     </message>
     <message>
         <source>The profile you have selected is a device link.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il profilo selezionato è un device link.</translation>
     </message>
     <message>
         <source>sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>sRGB</translation>
     </message>
     <message>
         <source>standard space.</source>
-        <translation type="unfinished"></translation>
+        <translation>(spazio standard).</translation>
     </message>
     <message>
         <source>AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>AdobeRGB1998</translation>
     </message>
     <message>
         <source>CMYK color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>spazio colore CMYK.</translation>
     </message>
     <message>
         <source>gray color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>scala di grigi.</translation>
     </message>
     <message>
         <source>WARNING: All color information will be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>ATTENZIONE: tutte le informazioni sul colore andranno perse.</translation>
     </message>
     <message>
         <source>CIE L*a*b color space. If you really need this format please consider using 16 bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>spazio colore CIE L*a*b. Se ti serve davvero questo formato, valuta di usare 16 bit per pixel.</translation>
     </message>
     <message>
         <source>RGB color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>spazio colore RGB.</translation>
     </message>
     <message>
         <source>unknown (and probably wrong) color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>spazio colore sconosciuto (e probabilmente errato).</translation>
     </message>
     <message>
         <source>The profile you have selected for output is operating in the</source>
-        <translation type="unfinished"></translation>
+        <translation>Il profilo scelto per l&apos;output opera in</translation>
     </message>
     <message>
         <source>You are</source>
-        <translation type="unfinished"></translation>
+        <translation>Stai</translation>
     </message>
     <message>
         <source>avoiding</source>
-        <translation type="unfinished"></translation>
+        <translation>evitando di incorporare</translation>
     </message>
     <message>
         <source>embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>incorporando</translation>
     </message>
     <message>
         <source>this profile</source>
-        <translation type="unfinished"></translation>
+        <translation>questo profilo</translation>
     </message>
     <message>
         <source>, which incidentally, is quite big</source>
-        <translation type="unfinished"></translation>
+        <translation>, che tra l&apos;altro è piuttosto grande</translation>
     </message>
 </context>
 <context>
