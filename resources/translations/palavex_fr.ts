@@ -486,7 +486,7 @@
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation>son effet exact dépend du fabricant du profil.</translation>
+        <translation>dont l&apos;effet exact dépend du fabricant du profil.</translation>
     </message>
     <message>
         <source>Rendering intent</source>

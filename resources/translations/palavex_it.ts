@@ -486,7 +486,7 @@
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation>il significato esatto dipende dal produttore del profilo.</translation>
+        <translation>il cui significato esatto dipende dal produttore del profilo.</translation>
     </message>
     <message>
         <source>Rendering intent</source>
