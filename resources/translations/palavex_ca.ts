@@ -815,641 +815,641 @@
     <name>Palavex</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferències</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Surt</translation>
     </message>
     <message>
         <source>Running in background</source>
-        <translation type="unfinished"></translation>
+        <translation>S&apos;executa en segon pla</translation>
     </message>
     <message>
         <source>restart needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>s&apos;ha de reiniciar.</translation>
     </message>
     <message>
         <source>To change the settings, the application needs to be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Per canviar els paràmetres, cal reiniciar l&apos;aplicació.</translation>
     </message>
     <message>
         <source>The conversion file list will be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>La llista de fitxers de conversió es buidarà.</translation>
     </message>
     <message>
         <source>Are you sure you want this?</source>
-        <translation type="unfinished"></translation>
+        <translation>Segur que voleu fer-ho?</translation>
     </message>
     <message>
         <source>If you answer cancel, the change will take effect next time you run this program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si responeu Cancel·la, el canvi s&apos;aplicarà la propera vegada que executeu aquest programa.</translation>
     </message>
     <message>
         <source>All settings will revert to factory defaults, including folders and ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tots els paràmetres tornaran als valors de fàbrica, incloses les carpetes i els perfils ICC.</translation>
     </message>
     <message>
         <source>The conversion file list will also be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>La llista de fitxers de conversió també es buidarà.</translation>
     </message>
 </context>
 <context>
     <name>PalavexDialog</name>
     <message>
         <source>Tip area</source>
-        <translation type="unfinished"></translation>
+        <translation>Àrea de consells</translation>
     </message>
     <message>
         <source>see some clues here. When you have already mastered the program, you can resize or hide this help by moving the mid splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>aquí trobareu algunes pistes. Quan ja domineu el programa, podeu redimensionar o amagar aquesta ajuda movent el separador central.</translation>
     </message>
     <message>
         <source>Hints</source>
-        <translation type="unfinished"></translation>
+        <translation>Consells</translation>
     </message>
 </context>
 <context>
     <name>PasswordBox</name>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Contrasenya</translation>
     </message>
 </context>
 <context>
     <name>PixelDepthBox</name>
     <message>
         <source>Pixel depth</source>
-        <translation type="unfinished"></translation>
+        <translation>La profunditat de bits</translation>
     </message>
     <message>
         <source>is the number of bits per component. On more bits you get more accuracy, but also bigger file sizes.</source>
-        <translation type="unfinished"></translation>
+        <translation>és el nombre de bits per component. Com més bits, més precisió, però també fitxers més grans.</translation>
     </message>
     <message>
         <source>Keep original depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Mantén la profunditat original</translation>
     </message>
     <message>
         <source>Don&apos;t change the bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>No canvia els bits per píxel.</translation>
     </message>
     <message>
         <source>Reduce to 8 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Redueix a 8 bits</translation>
     </message>
     <message>
         <source>Force output to 8 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Força la sortida a 8 bits per píxel</translation>
     </message>
     <message>
         <source>, which is more compatible and less accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>, més compatible i menys precisa.</translation>
     </message>
     <message>
         <source>Promote to 16 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Augmenta a 16 bits</translation>
     </message>
     <message>
         <source>Force output to 16 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Força la sortida a 16 bits per píxel</translation>
     </message>
     <message>
         <source>, which is more accurate and less compatible.</source>
-        <translation type="unfinished"></translation>
+        <translation>, més precisa i menys compatible.</translation>
     </message>
     <message>
         <source>Save as 16 bit floating point (half)</source>
-        <translation type="unfinished"></translation>
+        <translation>Desa en coma flotant de 16 bits (half)</translation>
     </message>
     <message>
         <source>Use 16 bits floating point.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fa servir coma flotant de 16 bits.</translation>
     </message>
     <message>
         <source>Promote to 32 bit floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Augmenta a coma flotant de 32 bits</translation>
     </message>
     <message>
         <source>Promote to floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Augmenta a coma flotant</translation>
     </message>
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
-        <translation type="unfinished"></translation>
+        <translation>ATENCIÓ: poques aplicacions ho admeten. No ho feu servir si no sabeu què feu.</translation>
     </message>
 </context>
 <context>
     <name>PrefsTab</name>
     <message>
         <source>Extra fast.</source>
-        <translation type="unfinished"></translation>
+        <translation>Extraràpid.</translation>
     </message>
     <message>
         <source>Aggresively optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimització agressiva</translation>
     </message>
     <message>
         <source>color transforms, set for best throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>de les transformacions de color, per obtenir el màxim rendiment.</translation>
     </message>
     <message>
         <source>Favor fast processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prioritza la velocitat.</translation>
     </message>
     <message>
         <source>Optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimització</translation>
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>de les transformacions de color, per obtenir més rendiment.</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prioritza la precisió.</translation>
     </message>
     <message>
         <source>Accurate</source>
-        <translation type="unfinished"></translation>
+        <translation>Precisió</translation>
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>de les transformacions de color, per obtenir més exactitud.</translation>
     </message>
     <message>
         <source>Privacy</source>
-        <translation type="unfinished"></translation>
+        <translation>Privadesa</translation>
     </message>
     <message>
         <source>Privacy option</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;opció de privadesa</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation type="unfinished"></translation>
+        <translation>permet eliminar les metadades de les imatges. Feu-la servir amb compte i conserveu els originals!</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia les metadades.</translation>
     </message>
     <message>
         <source>Copy the metadata to destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia les metadades a la destinació.</translation>
     </message>
     <message>
         <source>Strip metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Elimina les metadades.</translation>
     </message>
     <message>
         <source>Strip every single metadata from files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Elimina totes les metadades dels fitxers.</translation>
     </message>
     <message>
         <source>Accuracy</source>
-        <translation type="unfinished"></translation>
+        <translation>Precisió</translation>
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Prioritza la velocitat de processament</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation type="unfinished"></translation>
+        <translation>per sobre de la precisió. Feu servir el processament ràpid tret que hi hagi problemes de qualitat.</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Retalla a zero els nombres negatius a les transformacions de coma flotant.</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Evita els nombres negatius.</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Idioma</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Traducció</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opcions</translation>
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia sempre els fitxers no admesos</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>Amb aquest paràmetre podeu fer que tots els tipus de fitxer desconeguts es copiïn a la carpeta de destinació. Activeu-lo per fer servir color palavex amb carpetes actives.</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fes servir sempre el tema fosc.</translation>
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema fosc encara que el sistema operatiu digui el contrari.</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mantén la finestra de processament sempre al davant.</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation type="unfinished"></translation>
+        <translation>Sempre al davant</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation type="unfinished"></translation>
+        <translation>sempre visible.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicia en segon pla a la safata.</translation>
     </message>
     <message>
         <source>Start on tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Inicia a la safata</translation>
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>treballa en segon pla per a les carpetes actives.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Restableix els valors per defecte</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Cerca actualitzacions</translation>
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Manual</translation>
     </message>
     <message>
         <source>About ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Quant a...</translation>
     </message>
 </context>
 <context>
     <name>StatusDialog</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Opcions</translation>
     </message>
     <message>
         <source>Go to configuration dialog.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vés al diàleg de configuració.</translation>
     </message>
     <message>
         <source>Don&apos;t disturb</source>
-        <translation type="unfinished"></translation>
+        <translation>No molestis</translation>
     </message>
     <message>
         <source>Minimize and restore the window when all work has been completed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimitza la finestra i restaura-la quan s&apos;hagi acabat tota la feina.</translation>
     </message>
     <message>
         <source>Not converted: %1 is being written from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No convertit: s&apos;està escrivint %1 des de %2</translation>
     </message>
     <message>
         <source>Set a destination folder first: pasted files are converted into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Primer definiu una carpeta de destinació: els fitxers enganxats s&apos;hi converteixen.</translation>
     </message>
     <message>
         <source>Select image to translate</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccioneu la imatge que voleu convertir</translation>
     </message>
     <message>
         <source>Image Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Fitxers d&apos;imatge</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tots els fitxers</translation>
     </message>
     <message>
         <source>Select hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccioneu la carpeta activa</translation>
     </message>
     <message>
         <source>Pause/resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Pausa/reprèn</translation>
     </message>
     <message>
         <source>Use this button to resume the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Feu servir aquest botó per reprendre el processament.</translation>
     </message>
     <message>
         <source>Use this button to pause the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Feu servir aquest botó per posar en pausa el processament.</translation>
     </message>
     <message>
         <source>This program will keep running in the system tray. To restore the window, click on the icon.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aquest programa continuarà executant-se a la safata del sistema. Per restaurar la finestra, feu clic a la icona.</translation>
     </message>
     <message>
         <source>Drag and drop a folder in the header to set it as the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrossegueu una carpeta a la capçalera per fer-la la carpeta de destinació</translation>
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrossegueu fitxers d&apos;imatge de mapa de bits a la llista de dalt per convertir-ne els colors a la carpeta de destinació.</translation>
     </message>
     <message>
         <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deixeu anar carpetes a la llista de dalt per convertir tots els fitxers que contenen, mantenint l&apos;estructura de l&apos;arbre.</translation>
     </message>
     <message>
         <source>Place the cursor over anything to get help on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poseu el cursor sobre qualsevol element per obtenir-ne ajuda.</translation>
     </message>
     <message>
         <source>Right-click anything for additional options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Feu clic amb el botó dret a qualsevol element per veure&apos;n més opcions.</translation>
     </message>
     <message>
         <source>You can add HOT FOLDERS from the right-click menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>Podeu afegir CARPETES ACTIVES des del menú del botó dret.</translation>
     </message>
     <message>
         <source>You can resize and collapse this help by dragging the middle splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Podeu redimensionar i plegar aquesta ajuda arrossegant el separador central.</translation>
     </message>
     <message>
         <source>Pausing the process will allow you to drop a bunch of files and then remove the undesired ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Si poseu el procés en pausa, podreu deixar anar un munt de fitxers i després treure els que no vulgueu.</translation>
     </message>
     <message>
         <source>Click options to set your preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>Feu clic a Opcions per definir les preferències.</translation>
     </message>
 </context>
 <context>
     <name>TIFFTab</name>
     <message>
         <source>about TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>quant a TIFF</translation>
     </message>
     <message>
         <source>about TIFF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>quant al format de fitxer TIFF</translation>
     </message>
     <message>
         <source>TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF</translation>
     </message>
     <message>
         <source>Tagged Image File Format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format.</translation>
     </message>
     <message>
         <source>TIFF was created in the mid-1980s as a common format for the images of desktop scanners and publishing programs. Its current specification, revision 6.0, dates from 1992. It keeps raster images without loss, in many depths and colour spaces, which makes it the format of choice for images that will be edited or printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF es va crear a mitjan anys vuitanta com a format comú per a les imatges dels escàners d&apos;escriptori i dels programes d&apos;autoedició. La seva especificació actual, la revisió 6.0, és del 1992. Desa imatges de mapa de bits sense pèrdua, en moltes profunditats i espais de color, cosa que en fa el format preferit per a les imatges que s&apos;han d&apos;editar o imprimir.</translation>
     </message>
     <message>
         <source>On unhandled TIFF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Davant d&apos;una variant TIFF no admesa</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compressió</translation>
     </message>
     <message>
         <source>TIFF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>La compressió TIFF</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the TIFF file format to reduce file size. This program supports several loseless compressions on TIFF.</source>
-        <translation type="unfinished"></translation>
+        <translation>és el còdec (algorisme) que fa servir el format de fitxer TIFF per reduir la mida dels fitxers. Aquest programa admet diverses compressions sense pèrdua en TIFF.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Mantén la compressió original</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es conserva la compressió original.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Força sense compressió</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Força a desar les imatges sense comprimir.</translation>
     </message>
     <message>
         <source>Force to PackBits</source>
-        <translation type="unfinished"></translation>
+        <translation>Força PackBits</translation>
     </message>
     <message>
         <source>Force to packbits compression. Packbits is fast to compress and decompress, but the amount of compression is low. Alas, few apps do support it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Força la compressió PackBits. PackBits comprimeix i descomprimeix ràpidament, però comprimeix poc. I, per desgràcia, poques aplicacions l&apos;admeten.</translation>
     </message>
     <message>
         <source>Force to LZW</source>
-        <translation type="unfinished"></translation>
+        <translation>Força LZW</translation>
     </message>
     <message>
         <source>Force to LZW compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Força la compressió LZW.</translation>
     </message>
     <message>
         <source>Force to Deflate</source>
-        <translation type="unfinished"></translation>
+        <translation>Força Deflate</translation>
     </message>
     <message>
         <source>Force to ZIP deflate, which is less standard but compresses more.</source>
-        <translation type="unfinished"></translation>
+        <translation>Força ZIP Deflate, que és menys estàndard però comprimeix més.</translation>
     </message>
     <message>
         <source>Force to JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>Força JPEG</translation>
     </message>
     <message>
         <source>Force to JPEG, which is a lossy compression. Uses JPEG tab settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Força JPEG, que és una compressió amb pèrdua. Fa servir els paràmetres de la pestanya JPEG</translation>
     </message>
     <message>
         <source>Force to WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>Força WebP</translation>
     </message>
     <message>
         <source>Force to WebP, which is pretty rare but compresses a lot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Força WebP, que és força rar però comprimeix molt.</translation>
     </message>
 </context>
 <context>
     <name>TransformJobState</name>
     <message>
         <source>Couldn&apos;t allocate needed resources</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;han pogut assignar els recursos necessaris</translation>
     </message>
     <message>
         <source>Couldn&apos;t save builtin profile</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut desar el perfil integrat</translation>
     </message>
     <message>
         <source>Couldn&apos;t access ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut accedir al perfil ICC</translation>
     </message>
     <message>
         <source>Couldn&apos;t read ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut llegir el perfil ICC</translation>
     </message>
     <message>
         <source>Couldn&apos;t embed ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut incrustar el perfil ICC</translation>
     </message>
     <message>
         <source>Unrecognized file format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format de fitxer no reconegut</translation>
     </message>
     <message>
         <source>Unsupported format variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Variant de format no admesa</translation>
     </message>
     <message>
         <source>File is corrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>El fitxer està malmès</translation>
     </message>
     <message>
         <source>Couldn&apos;t open file</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut obrir el fitxer</translation>
     </message>
     <message>
         <source>Couldn&apos;t create file</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut crear el fitxer</translation>
     </message>
     <message>
         <source>Couldn&apos;t read from file</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut llegir del fitxer</translation>
     </message>
     <message>
         <source>Couldn&apos;t write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut escriure al fitxer</translation>
     </message>
     <message>
         <source>Couldn&apos;t seek on the file</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut desplaçar dins del fitxer</translation>
     </message>
     <message>
         <source>Couldn&apos;t create color transform</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut crear la transformació de color</translation>
     </message>
     <message>
         <source>Source and destination cannot be the same</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;origen i la destinació no poden ser el mateix</translation>
     </message>
     <message>
         <source>Couldn&apos;t copy source image to</source>
-        <translation type="unfinished"></translation>
+        <translation>No s&apos;ha pogut copiar la imatge d&apos;origen a</translation>
     </message>
     <message>
         <source>Password required</source>
-        <translation type="unfinished"></translation>
+        <translation>Cal una contrasenya</translation>
     </message>
     <message>
         <source>Format does not support output color space</source>
-        <translation type="unfinished"></translation>
+        <translation>El format no admet l&apos;espai de color de sortida</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error desconegut</translation>
     </message>
 </context>
 <context>
     <name>UnhandledBox</name>
     <message>
         <source>format variants</source>
-        <translation type="unfinished"></translation>
+        <translation>Les variants de format</translation>
     </message>
     <message>
         <source>not supported by this program are few, but possible. So, what to do when an unknown variant is found? This setting refers only to this specific format, but can be globally overriden for hot-folder operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>que aquest programa no admet són poques, però n&apos;hi pot haver. Què s&apos;ha de fer, doncs, quan es troba una variant desconeguda? Aquest paràmetre només afecta aquest format, però es pot substituir globalment per a les carpetes actives.</translation>
     </message>
     <message>
         <source>Mark as error and continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Marca com a error i continua.</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>Continua</translation>
     </message>
     <message>
         <source>will log an error in the list and continue with remaining jobs. The file will NOT be processed.</source>
-        <translation type="unfinished"></translation>
+        <translation>registra un error a la llista i continua amb les feines restants. El fitxer NO es processarà.</translation>
     </message>
     <message>
         <source>Stop, put all files on pause.</source>
-        <translation type="unfinished"></translation>
+        <translation>Atura i posa tots els fitxers en pausa.</translation>
     </message>
     <message>
         <source>Stop and notify</source>
-        <translation type="unfinished"></translation>
+        <translation>Atura i avisa</translation>
     </message>
     <message>
         <source>will put everything on hold (paused) when an unhandled variant were found in the translation list.</source>
-        <translation type="unfinished"></translation>
+        <translation>ho posa tot en espera (en pausa) quan es troba una variant no admesa a la llista de conversió.</translation>
     </message>
     <message>
         <source>Copy original.</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia l&apos;original.</translation>
     </message>
     <message>
         <source>Copy the original</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia l&apos;original</translation>
     </message>
     <message>
         <source>will copy the original, unchanged file into the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>copia el fitxer original, sense canvis, a la destinació.</translation>
     </message>
 </context>
 <context>
     <name>WebPTab</name>
     <message>
         <source>about WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>quant a WebP</translation>
     </message>
     <message>
         <source>about WebP file format</source>
-        <translation type="unfinished"></translation>
+        <translation>quant al format de fitxer WebP</translation>
     </message>
     <message>
         <source>WebP image format for the Web.</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP, format d&apos;imatge per al web.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>El format</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>format compresses images with or without loss, and carries animation and transparency. Its files are smaller than JPEG, PNG and GIF files of the same image, and web browsers show them.</source>
-        <translation type="unfinished"></translation>
+        <translation>comprimeix imatges amb pèrdua o sense, i admet animació i transparència. Els seus fitxers són més petits que els JPEG, PNG i GIF de la mateixa imatge, i els navegadors web els mostren.</translation>
     </message>
     <message>
         <source>On unhandled WebP variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Davant d&apos;una variant WebP no admesa</translation>
     </message>
 </context>
 <context>
     <name>about</name>
     <message>
         <source>About Varnelo Palavex</source>
-        <translation type="unfinished"></translation>
+        <translation>Quant a Varnelo Palavex</translation>
     </message>
     <message>
         <source>About Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>Quant a Qt</translation>
     </message>
 </context>
 </TS>
