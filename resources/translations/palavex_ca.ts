@@ -709,7 +709,7 @@
     </message>
     <message>
         <source>password for encrypted PDF.</source>
-        <translation>contrasenya per als PDF xifrats.</translation>
+        <translation>Contrasenya per als PDF xifrats.</translation>
     </message>
     <message>
         <source>Options</source>
@@ -1063,7 +1063,7 @@
     </message>
     <message>
         <source>always visible.</source>
-        <translation>sempre visible.</translation>
+        <translation>manté la finestra sempre visible.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
@@ -1075,7 +1075,7 @@
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation>treballa en segon pla per a les carpetes actives.</translation>
+        <translation>i treballa en segon pla per a les carpetes actives.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
