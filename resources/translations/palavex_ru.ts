@@ -5,810 +5,810 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>О коррекции</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Необязательная цепочка абстрактных профилей</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>Цепочка коррекции</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>из абстрактных профилей.</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Абстрактные профили позволяют применять к изображениям особые эффекты, например придать серии изображений единый стиль.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>цепочка коррекции из абстрактных профилей.</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Коррекция</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Можно задать до 4 разных абстрактных профилей для особых коррекций, например под условия просмотра. Порядок важен.</translation>
     </message>
 </context>
 <context>
     <name>CancelButton</name>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
     <name>ContextedListView</name>
     <message>
         <source>No embedded profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет встроенного профиля</translation>
     </message>
     <message>
         <source>Unknown file format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестный формат файла.</translation>
     </message>
     <message>
         <source>Unsupported variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемый вариант</translation>
     </message>
     <message>
         <source>File List</source>
-        <translation type="unfinished"></translation>
+        <translation>Список файлов</translation>
     </message>
     <message>
         <source>Drag and Drop raster graphics files to this list to get them color-translated into the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите растровые изображения в этот список, чтобы преобразовать их цвета в папку назначения.</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить всё</translation>
     </message>
     <message>
         <source>Clear list</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить список</translation>
     </message>
     <message>
         <source>Add image(s)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить изображения...</translation>
     </message>
     <message>
         <source>Add hot-folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить отслеживаемую папку</translation>
     </message>
     <message>
         <source>Remove selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить выбранное</translation>
     </message>
     <message>
         <source>Paste</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить</translation>
     </message>
     <message>
         <source>Open containing folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть содержащую папку</translation>
     </message>
     <message>
         <source>Hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Отслеживаемая папка</translation>
     </message>
     <message>
         <source>file submitted to hot folder and erased</source>
-        <translation type="unfinished"></translation>
+        <translation>файл передан в отслеживаемую папку и удалён</translation>
     </message>
 </context>
 <context>
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>Что предполагать для изображений без профиля</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Профили по умолчанию</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Это профили по умолчанию для RGB, оттенков серого и CMYK, а также для именованных цветов в списках.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>RGB-пространство по умолчанию</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>Пространство серого по умолчанию</translation>
     </message>
 </context>
 <context>
     <name>DestFolderSelector</name>
     <message>
         <source>Change destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Изменить папку назначения</translation>
     </message>
     <message>
         <source>Browse destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть папку назначения</translation>
     </message>
     <message>
         <source>Lock destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрепить папку назначения</translation>
     </message>
     <message>
         <source>Destination folder: Drop a folder here to set it as destination. Push to go there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка назначения: перетащите сюда папку, чтобы назначить её. Нажмите, чтобы открыть её.</translation>
     </message>
     <message>
         <source>Drop a folder here to set it as the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите сюда папку, чтобы сделать её папкой назначения.</translation>
     </message>
     <message>
         <source>Select the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите папку назначения</translation>
     </message>
 </context>
 <context>
     <name>HelpBox</name>
     <message>
         <source>Your choices</source>
-        <translation type="unfinished"></translation>
+        <translation>Ваш выбор</translation>
     </message>
 </context>
 <context>
     <name>ICCProfileSelector</name>
     <message>
         <source>Profiles folder: Select here the main repository for your ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка профилей: выберите здесь основное хранилище ваших ICC-профилей.</translation>
     </message>
     <message>
         <source>Unused slot</source>
-        <translation type="unfinished"></translation>
+        <translation>Пустой слот</translation>
     </message>
     <message>
         <source>No profile selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль не выбран</translation>
     </message>
     <message>
         <source>Select profile directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите папку профилей</translation>
     </message>
 </context>
 <context>
     <name>JPEGCompressionBox</name>
     <message>
         <source>Recompress</source>
-        <translation type="unfinished"></translation>
+        <translation>Пересжать</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>(сжатие)</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Низкое</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Среднее</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Высокое</translation>
     </message>
     <message>
         <source>Maximum</source>
-        <translation type="unfinished"></translation>
+        <translation>Максимальное</translation>
     </message>
     <message>
         <source>Loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>Без потерь</translation>
     </message>
     <message>
         <source>Small file</source>
-        <translation type="unfinished"></translation>
+        <translation>Маленький файл</translation>
     </message>
     <message>
         <source>Large file</source>
-        <translation type="unfinished"></translation>
+        <translation>Большой файл</translation>
     </message>
     <message>
         <source>You are guessing the image quality and compressing accordingly.</source>
-        <translation type="unfinished"></translation>
+        <translation>Качество изображения оценивается, и сжатие подбирается под него.</translation>
     </message>
     <message>
         <source>You are reencoding images with quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Изображения перекодируются с качеством</translation>
     </message>
 </context>
 <context>
     <name>JPEGTab</name>
     <message>
         <source>about JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>о JPEG</translation>
     </message>
     <message>
         <source>about JPEG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов JPEG</translation>
     </message>
     <message>
         <source>JPEG Joint Photographic Experts Group.</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG Joint Photographic Experts Group.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>Стандарт</translation>
     </message>
     <message>
         <source>JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>JPEG</translation>
     </message>
     <message>
         <source>standard defines how images are compressed; the files that carry them follow the JFIF or the Exif file format. The compression is lossy: every time an image is compressed again, some quality is lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>определяет, как сжимаются изображения; файлы с ними следуют формату JFIF или Exif. Сжатие происходит с потерями: при каждом повторном сжатии изображения часть качества теряется.</translation>
     </message>
     <message>
         <source>On unhandled JPEG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте JPEG</translation>
     </message>
 </context>
 <context>
     <name>OkButton</name>
     <message>
         <source>Ok</source>
-        <translation type="unfinished"></translation>
+        <translation>ОК</translation>
     </message>
 </context>
 <context>
     <name>OpenEXRTab</name>
     <message>
         <source>about OpenEXR</source>
-        <translation type="unfinished"></translation>
+        <translation>об OpenEXR</translation>
     </message>
     <message>
         <source>about OpenEXR file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов OpenEXR</translation>
     </message>
     <message>
         <source>Industrial Light &amp; Magic</source>
-        <translation type="unfinished"></translation>
+        <translation>Industrial Light &amp; Magic</translation>
     </message>
     <message>
         <source>OpenEXR was made for the visual effects of motion pictures and opened to everyone in 2000. It keeps high dynamic range images as floating-point numbers. This program reads and writes 16 and 32 bit floats, tiles, mipmaps and ripmaps, embedded ICC profiles and some formats other than RGB.</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenEXR создан для визуальных эффектов в кино и открыт для всех в 2000 году. Он хранит изображения с расширенным динамическим диапазоном в виде чисел с плавающей запятой. Программа читает и записывает 16- и 32-битные числа с плавающей запятой, тайлы, mipmap и ripmap, встроенные ICC-профили и некоторые форматы, отличные от RGB.</translation>
     </message>
     <message>
         <source>On unhandled OpenEXR variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте OpenEXR</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие</translation>
     </message>
     <message>
         <source>OpenEXR Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие OpenEXR</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the OpenEXR file format to reduce file size. This program supports several compressions on OpenEXR.</source>
-        <translation type="unfinished"></translation>
+        <translation>— это кодек (алгоритм), которым формат OpenEXR уменьшает размер файлов. Программа поддерживает для OpenEXR несколько видов сжатия.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить исходное сжатие</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Исходное сжатие сохраняется.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно без сжатия</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно сохранять изображения без сжатия.</translation>
     </message>
     <message>
         <source>Force to RLE</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно RLE</translation>
     </message>
     <message>
         <source>Force to RLE compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие RLE.</translation>
     </message>
     <message>
         <source>Force to ZIPS</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно ZIPS</translation>
     </message>
     <message>
         <source>Force to ZIPS compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие ZIPS.</translation>
     </message>
     <message>
         <source>Force to ZIP</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно ZIP</translation>
     </message>
     <message>
         <source>Force to ZIP compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие ZIP.</translation>
     </message>
     <message>
         <source>Force to PIZ</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно PIZ</translation>
     </message>
     <message>
         <source>Force to PIZ compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие PIZ.</translation>
     </message>
     <message>
         <source>Force to PIXR24</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно PXR24</translation>
     </message>
     <message>
         <source>Force to PIXR24 compression (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие PXR24 (с потерями).</translation>
     </message>
     <message>
         <source>Force to B44</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно B44</translation>
     </message>
     <message>
         <source>Force to B44 compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие B44 (с потерями).</translation>
     </message>
     <message>
         <source>Force to B44A</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно B44A</translation>
     </message>
     <message>
         <source>Force to B44A compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие B44A (с потерями).</translation>
     </message>
     <message>
         <source>Force to DWAA</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно DWAA</translation>
     </message>
     <message>
         <source>Force to DWAA compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие DWAA (с потерями).</translation>
     </message>
     <message>
         <source>Force to DWAB</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно DWAB</translation>
     </message>
     <message>
         <source>Force to DWAB compression. (lossy).</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие DWAB (с потерями).</translation>
     </message>
 </context>
 <context>
     <name>OptsDialog</name>
     <message>
         <source>Automatic</source>
-        <translation type="unfinished"></translation>
+        <translation>Автоматически</translation>
     </message>
     <message>
         <source>Automatic intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Автоматический метод</translation>
     </message>
     <message>
         <source>will do gamut mapping on images that have suitable profiles embedded. if profiles are not suitable, it will use relative colorimetric intent plus black point compensation. This is the recommended setting for general use.</source>
-        <translation type="unfinished"></translation>
+        <translation>выполняет преобразование цветового охвата для изображений с подходящими встроенными профилями. Если профили не подходят, используется относительный колориметрический метод с компенсацией точки чёрного. Рекомендуется для общего применения.</translation>
     </message>
     <message>
         <source>Perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Перцепционный</translation>
     </message>
     <message>
         <source>Perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Перцепционный метод</translation>
     </message>
     <message>
         <source>will always use the perceptual intent as defined by the ICC. This setting maximizes output gamut, but may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>всегда использует перцепционный метод в соответствии с ICC. Максимально использует выходной охват, но может смещать некоторые цвета.</translation>
     </message>
     <message>
         <source>Smart perceptual</source>
-        <translation type="unfinished"></translation>
+        <translation>Умный перцепционный</translation>
     </message>
     <message>
         <source>Smart perceptual intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Умный перцепционный метод</translation>
     </message>
     <message>
         <source>will do gamut mapping on files that have suitable embedded profiles. Otherwise, it will use the normal perceptual intent. This setting maximizes output gamut, but it may move some colors.</source>
-        <translation type="unfinished"></translation>
+        <translation>выполняет преобразование цветового охвата для файлов с подходящими встроенными профилями, иначе использует обычный перцепционный метод. Максимально использует выходной охват, но может смещать некоторые цвета.</translation>
     </message>
     <message>
         <source>Relative colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Относительный колориметрический</translation>
     </message>
     <message>
         <source>Relative colorimetric intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Относительный колориметрический метод</translation>
     </message>
     <message>
         <source>reproduces colorimetrically. This setting maximizes color consistency, reproducing exactly every single color. But this means that it won&apos;t use all available gamut nor all available dynamic range. Double check this is what you really want, chances are you prefer rel.col + BPC instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>воспроизводит цвета колориметрически. Даёт максимальное постоянство цвета, воспроизводя каждый цвет в точности. Но при этом используется не весь доступный охват и не весь динамический диапазон. Убедитесь, что вам нужно именно это: скорее всего, вы предпочтёте относительный колориметрический + BPC.</translation>
     </message>
     <message>
         <source>Relative colorimetric plus black point compensation</source>
-        <translation type="unfinished"></translation>
+        <translation>Относительный колориметрический с компенсацией точки чёрного</translation>
     </message>
     <message>
         <source>Relative colorimetric intent plus BPC</source>
-        <translation type="unfinished"></translation>
+        <translation>Относительный колориметрический метод с BPC</translation>
     </message>
     <message>
         <source>always uses the relative colorimetric intent in the embedded and output profiles, applying Adobe&apos;s black point compensation algorithm. this setting keeps some color consistency and maximizes dynamic range, but may not use all available gamut.</source>
-        <translation type="unfinished"></translation>
+        <translation>всегда использует относительный колориметрический метод во встроенном и выходном профилях с алгоритмом компенсации точки чёрного Adobe. Сохраняет определённое постоянство цвета и максимально использует динамический диапазон, но может использовать не весь доступный охват.</translation>
     </message>
     <message>
         <source>ICC Absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Абсолютный колориметрический ICC</translation>
     </message>
     <message>
         <source>uses the new V4 absolute colorimetric intent, which assumes the observer is fully adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear yellow, as the observer is assumed to be adapted to the blue light.</source>
-        <translation type="unfinished"></translation>
+        <translation>использует новый абсолютный колориметрический метод V4, который предполагает, что наблюдатель полностью адаптирован к целевым условиям просмотра. Например, жёлтая бумага под синим светом будет выглядеть жёлтой, так как наблюдатель считается адаптированным к синему свету.</translation>
     </message>
     <message>
         <source>Legacy unadapted absolute colorimetric</source>
-        <translation type="unfinished"></translation>
+        <translation>Устаревший неадаптированный абсолютный колориметрический</translation>
     </message>
     <message>
         <source>uses the old V2 absolute colorimetric intent, which assumes the observer is not adapted to the destination viewing conditions. For example a target media of yellow paper seen under a blue light would appear green, as the observer is assumed to be unadapted.</source>
-        <translation type="unfinished"></translation>
+        <translation>использует старый абсолютный колориметрический метод V2, который предполагает, что наблюдатель не адаптирован к целевым условиям просмотра. Например, жёлтая бумага под синим светом будет выглядеть зелёной, так как наблюдатель считается неадаптированным.</translation>
     </message>
     <message>
         <source>Saturation</source>
-        <translation type="unfinished"></translation>
+        <translation>Насыщенность</translation>
     </message>
     <message>
         <source>Saturation intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Метод насыщенности</translation>
     </message>
     <message>
         <source>exact meaning is up to the profile vendor.</source>
-        <translation type="unfinished"></translation>
+        <translation>— его точный смысл определяет производитель профиля.</translation>
     </message>
     <message>
         <source>Rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Метод цветопередачи</translation>
     </message>
     <message>
         <source>The rendering intent</source>
-        <translation type="unfinished"></translation>
+        <translation>Метод цветопередачи (rendering intent)</translation>
     </message>
     <message>
         <source>is the strategy for dealing with colors that cannot be directly converted because they don&apos;t fall in the gamut of destination color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>— это способ обработки цветов, которые нельзя преобразовать напрямую, так как они выходят за пределы охвата целевого цветового пространства.</translation>
     </message>
     <message>
         <source>Destination color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Целевое цветовое пространство</translation>
     </message>
     <message>
         <source>Destination profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Целевой профиль</translation>
     </message>
     <message>
         <source>this is the colorspace you are converting your images. As long  as you have an ICC profile for it, you can convert images to whatever colorspace, according the limitations the format may have. Note for example that PNG cannot deal with Lab or CMYK.</source>
-        <translation type="unfinished"></translation>
+        <translation>это цветовое пространство, в которое вы преобразуете изображения. Имея для него ICC-профиль, можно преобразовывать изображения в любое пространство с учётом ограничений формата. Например, PNG не поддерживает Lab и CMYK.</translation>
     </message>
     <message>
         <source>Destination space</source>
-        <translation type="unfinished"></translation>
+        <translation>Целевое пространство</translation>
     </message>
     <message>
         <source>The profile you have selected may have a special meaning for this program!</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбранный профиль может иметь особое значение для этой программы!</translation>
     </message>
     <message>
         <source>Embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>Встраивание</translation>
     </message>
     <message>
         <source>Embed output profile only. Don&apos;t convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Только встроить выходной профиль, без преобразования.</translation>
     </message>
     <message>
         <source>Check this to blindly embed the output profile with no conversion, only colorspace is checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Встроить выходной профиль вслепую, без преобразования; проверяется только цветовое пространство.</translation>
     </message>
     <message>
         <source>Don&apos;t tag output images with this profile at all  (CAUTION!)</source>
-        <translation type="unfinished"></translation>
+        <translation>Не помечать выходные изображения этим профилем (ОСТОРОЖНО!)</translation>
     </message>
     <message>
         <source>Check this to avoid embedding the profile, but think twice before doing it!</source>
-        <translation type="unfinished"></translation>
+        <translation>Профиль не будет встроен, но подумайте дважды!</translation>
     </message>
     <message>
         <source>Trim the embedded profile into input class, discarding output tables</source>
-        <translation type="unfinished"></translation>
+        <translation>Урезать встроенный профиль до класса ввода, отбросив выходные таблицы</translation>
     </message>
     <message>
         <source>Check this to reduce embedded profile size.</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшает размер встроенного профиля.</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Вывод</translation>
     </message>
     <message>
         <source>Default input</source>
-        <translation type="unfinished"></translation>
+        <translation>Ввод по умолчанию</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Коррекция</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры</translation>
     </message>
     <message>
         <source>This is a device link profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Это профиль связи устройств (device link)</translation>
     </message>
     <message>
         <source>Cannot embed devicelink</source>
-        <translation type="unfinished"></translation>
+        <translation>Нельзя встроить профиль связи устройств</translation>
     </message>
     <message>
         <source>Looks like the standard sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>Похоже на стандартный sRGB</translation>
     </message>
     <message>
         <source>Looks like the standard AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>Похоже на стандартный AdobeRGB1998</translation>
     </message>
     <message>
         <source>No ICC profile needed</source>
-        <translation type="unfinished"></translation>
+        <translation>ICC-профиль не нужен</translation>
     </message>
     <message>
         <source>ICC profile size is</source>
-        <translation type="unfinished"></translation>
+        <translation>Размер ICC-профиля:</translation>
     </message>
     <message>
         <source>You need to set the output profile first.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сначала задайте выходной профиль.</translation>
     </message>
     <message>
         <source>The selected output profile cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся прочитать выбранный выходной профиль.</translation>
     </message>
     <message>
         <source>The profile you have selected is a device link.</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбранный профиль — профиль связи устройств (device link).</translation>
     </message>
     <message>
         <source>sRGB</source>
-        <translation type="unfinished"></translation>
+        <translation>sRGB</translation>
     </message>
     <message>
         <source>standard space.</source>
-        <translation type="unfinished"></translation>
+        <translation>(стандартное пространство).</translation>
     </message>
     <message>
         <source>AdobeRGB1998</source>
-        <translation type="unfinished"></translation>
+        <translation>AdobeRGB1998</translation>
     </message>
     <message>
         <source>CMYK color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовом пространстве CMYK.</translation>
     </message>
     <message>
         <source>gray color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>пространстве оттенков серого.</translation>
     </message>
     <message>
         <source>WARNING: All color information will be lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>ВНИМАНИЕ: вся информация о цвете будет потеряна.</translation>
     </message>
     <message>
         <source>CIE L*a*b color space. If you really need this format please consider using 16 bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовом пространстве CIE L*a*b. Если вам действительно нужен этот формат, используйте 16 бит на пиксель.</translation>
     </message>
     <message>
         <source>RGB color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовом пространстве RGB.</translation>
     </message>
     <message>
         <source>unknown (and probably wrong) color space.</source>
-        <translation type="unfinished"></translation>
+        <translation>неизвестном (и, вероятно, ошибочном) цветовом пространстве.</translation>
     </message>
     <message>
         <source>The profile you have selected for output is operating in the</source>
-        <translation type="unfinished"></translation>
+        <translation>Выбранный выходной профиль работает в</translation>
     </message>
     <message>
         <source>You are</source>
-        <translation type="unfinished"></translation>
+        <translation>Вы</translation>
     </message>
     <message>
         <source>avoiding</source>
-        <translation type="unfinished"></translation>
+        <translation>не встраиваете</translation>
     </message>
     <message>
         <source>embedding</source>
-        <translation type="unfinished"></translation>
+        <translation>встраиваете</translation>
     </message>
     <message>
         <source>this profile</source>
-        <translation type="unfinished"></translation>
+        <translation>этот профиль</translation>
     </message>
     <message>
         <source>, which incidentally, is quite big</source>
-        <translation type="unfinished"></translation>
+        <translation>, который, кстати, довольно большой</translation>
     </message>
 </context>
 <context>
     <name>PDFTab</name>
     <message>
         <source>about PDF</source>
-        <translation type="unfinished"></translation>
+        <translation>о PDF</translation>
     </message>
     <message>
         <source>about PDF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов PDF</translation>
     </message>
     <message>
         <source>Portable Document Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Document Format</translation>
     </message>
     <message>
         <source>PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF.</translation>
     </message>
     <message>
         <source>A PDF file holds a document of fixed layout: its text, fonts, vector graphics and images are shown the same way whatever the application, the hardware and the operating system that open it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл PDF содержит документ с фиксированной вёрсткой: текст, шрифты, векторная графика и изображения выглядят одинаково в любом приложении, на любом оборудовании и в любой операционной системе.</translation>
     </message>
     <message>
         <source>On unhandled PDF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте PDF</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие</translation>
     </message>
     <message>
         <source>PDF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие PDF</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the PDF file format to reduce file size. This program supports several compressions on PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>— это кодек (алгоритм), которым формат PDF уменьшает размер файлов. Программа поддерживает для PDF несколько видов сжатия.</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>password for encrypted PDF.</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль для зашифрованных PDF.</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры</translation>
     </message>
     <message>
         <source>Linearize.</source>
-        <translation type="unfinished"></translation>
+        <translation>Линеаризовать.</translation>
     </message>
     <message>
         <source>Simplify PDF for the web.</source>
-        <translation type="unfinished"></translation>
+        <translation>Упростить PDF для веба.</translation>
     </message>
     <message>
         <source>Clean.</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить.</translation>
     </message>
     <message>
         <source>Get rid of unused resources.</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить неиспользуемые ресурсы.</translation>
     </message>
     <message>
         <source>Preserve original</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить исходное</translation>
     </message>
     <message>
         <source>preserve compression</source>
-        <translation type="unfinished"></translation>
+        <translation>сохранить сжатие</translation>
     </message>
     <message>
         <source>Recompress loseless</source>
-        <translation type="unfinished"></translation>
+        <translation>Пересжать без потерь</translation>
     </message>
     <message>
         <source>FLZWDecode, ASCII85Decode, ASCIIHexDecode, and FlateDecode.</source>
-        <translation type="unfinished"></translation>
+        <translation>LZWDecode, ASCII85Decode, ASCIIHexDecode и FlateDecode.</translation>
     </message>
     <message>
         <source>Recompress lossy</source>
-        <translation type="unfinished"></translation>
+        <translation>Пересжать с потерями</translation>
     </message>
     <message>
         <source>DCTDecode (JPEG)</source>
-        <translation type="unfinished"></translation>
+        <translation>DCTDecode (JPEG)</translation>
     </message>
 </context>
 <context>
     <name>PNGTab</name>
     <message>
         <source>about PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>о PNG</translation>
     </message>
     <message>
         <source>about PNG file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов PNG</translation>
     </message>
     <message>
         <source>PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG</translation>
     </message>
     <message>
         <source>Portable Network Graphics.</source>
-        <translation type="unfinished"></translation>
+        <translation>Portable Network Graphics.</translation>
     </message>
     <message>
         <source>PNG was made to replace GIF with a free, lossless format. It holds palette, grayscale and RGB images, with or without transparency, but neither CMYK nor L*a*b. It is an ISO/IEC standard since 2004.</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG создан на замену GIF как свободный формат без потерь. Он хранит палитровые, полутоновые и RGB-изображения, с прозрачностью или без, но не CMYK и не L*a*b. С 2004 года это стандарт ISO/IEC.</translation>
     </message>
     <message>
         <source>On unhandled PNG variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте PNG</translation>
     </message>
     <message>
         <source>Interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Чересстрочность</translation>
     </message>
     <message>
         <source>interlaced PNG</source>
-        <translation type="unfinished"></translation>
+        <translation>Чересстрочный PNG</translation>
     </message>
     <message>
         <source>is a useful feature when you want PNG images that can be viewed online. 7 copies of the image are stored at different resolutions.</source>
-        <translation type="unfinished"></translation>
+        <translation>полезен, если изображения PNG нужно просматривать в сети. Хранится 7 копий изображения в разных разрешениях.</translation>
     </message>
     <message>
         <source>Keep original interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить исходную чересстрочность</translation>
     </message>
     <message>
         <source>Original interlace is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Исходная чересстрочность сохраняется.</translation>
     </message>
     <message>
         <source>Force to not interlace</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно без чересстрочности</translation>
     </message>
     <message>
         <source>Force to store non-interlaced images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно сохранять изображения без чересстрочности.</translation>
     </message>
 </context>
 <context>
