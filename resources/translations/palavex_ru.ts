@@ -815,641 +815,641 @@
     <name>Palavex</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход</translation>
     </message>
     <message>
         <source>Running in background</source>
-        <translation type="unfinished"></translation>
+        <translation>Работает в фоне</translation>
     </message>
     <message>
         <source>restart needed.</source>
-        <translation type="unfinished"></translation>
+        <translation>требует перезапуска.</translation>
     </message>
     <message>
         <source>To change the settings, the application needs to be restarted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Чтобы изменить настройки, нужно перезапустить приложение.</translation>
     </message>
     <message>
         <source>The conversion file list will be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Список файлов для преобразования будет очищен.</translation>
     </message>
     <message>
         <source>Are you sure you want this?</source>
-        <translation type="unfinished"></translation>
+        <translation>Вы уверены?</translation>
     </message>
     <message>
         <source>If you answer cancel, the change will take effect next time you run this program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Если нажать «Отмена», изменение вступит в силу при следующем запуске программы.</translation>
     </message>
     <message>
         <source>All settings will revert to factory defaults, including folders and ICC profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Все настройки, включая папки и ICC-профили, будут сброшены к заводским.</translation>
     </message>
     <message>
         <source>The conversion file list will also be set to empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Список файлов для преобразования также будет очищен.</translation>
     </message>
 </context>
 <context>
     <name>PalavexDialog</name>
     <message>
         <source>Tip area</source>
-        <translation type="unfinished"></translation>
+        <translation>Область подсказок</translation>
     </message>
     <message>
         <source>see some clues here. When you have already mastered the program, you can resize or hide this help by moving the mid splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>здесь вы найдёте подсказки. Освоившись с программой, можно изменить размер этой справки или скрыть её, перемещая средний разделитель.</translation>
     </message>
     <message>
         <source>Hints</source>
-        <translation type="unfinished"></translation>
+        <translation>Подсказки</translation>
     </message>
 </context>
 <context>
     <name>PasswordBox</name>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль</translation>
     </message>
 </context>
 <context>
     <name>PixelDepthBox</name>
     <message>
         <source>Pixel depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Глубина цвета</translation>
     </message>
     <message>
         <source>is the number of bits per component. On more bits you get more accuracy, but also bigger file sizes.</source>
-        <translation type="unfinished"></translation>
+        <translation>— это число бит на компонент. Чем больше бит, тем выше точность, но и больше размер файлов.</translation>
     </message>
     <message>
         <source>Keep original depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить исходную глубину</translation>
     </message>
     <message>
         <source>Don&apos;t change the bits per pixel.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не менять число бит на пиксель.</translation>
     </message>
     <message>
         <source>Reduce to 8 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшить до 8 бит</translation>
     </message>
     <message>
         <source>Force output to 8 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Вывод в 8 бит на пиксель</translation>
     </message>
     <message>
         <source>, which is more compatible and less accurate.</source>
-        <translation type="unfinished"></translation>
+        <translation>, что совместимее, но менее точно.</translation>
     </message>
     <message>
         <source>Promote to 16 bits</source>
-        <translation type="unfinished"></translation>
+        <translation>Повысить до 16 бит</translation>
     </message>
     <message>
         <source>Force output to 16 bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Вывод в 16 бит на пиксель</translation>
     </message>
     <message>
         <source>, which is more accurate and less compatible.</source>
-        <translation type="unfinished"></translation>
+        <translation>, что точнее, но менее совместимо.</translation>
     </message>
     <message>
         <source>Save as 16 bit floating point (half)</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить как 16 бит с плавающей запятой (half)</translation>
     </message>
     <message>
         <source>Use 16 bits floating point.</source>
-        <translation type="unfinished"></translation>
+        <translation>16-битные числа с плавающей запятой.</translation>
     </message>
     <message>
         <source>Promote to 32 bit floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Повысить до 32 бит с плавающей запятой</translation>
     </message>
     <message>
         <source>Promote to floating point</source>
-        <translation type="unfinished"></translation>
+        <translation>Повысить до плавающей запятой</translation>
     </message>
     <message>
         <source>WARNING, this is is largely unsupported by apps. Won&apos;t, unless you know what are you doing.</source>
-        <translation type="unfinished"></translation>
+        <translation>ВНИМАНИЕ: большинство приложений это почти не поддерживают. Не используйте, если не уверены.</translation>
     </message>
 </context>
 <context>
     <name>PrefsTab</name>
     <message>
         <source>Extra fast.</source>
-        <translation type="unfinished"></translation>
+        <translation>Очень быстро.</translation>
     </message>
     <message>
         <source>Aggresively optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Агрессивно оптимизированные</translation>
     </message>
     <message>
         <source>color transforms, set for best throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовые преобразования для максимальной производительности.</translation>
     </message>
     <message>
         <source>Favor fast processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Приоритет скорости.</translation>
     </message>
     <message>
         <source>Optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Оптимизированные</translation>
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовые преобразования для более высокой производительности.</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Приоритет точности.</translation>
     </message>
     <message>
         <source>Accurate</source>
-        <translation type="unfinished"></translation>
+        <translation>Точные</translation>
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>цветовые преобразования для более высокой точности.</translation>
     </message>
     <message>
         <source>Privacy</source>
-        <translation type="unfinished"></translation>
+        <translation>Конфиденциальность</translation>
     </message>
     <message>
         <source>Privacy option</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметр конфиденциальности</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation type="unfinished"></translation>
+        <translation>позволяет удалять метаданные из изображений. Используйте осторожно, сохраняйте оригиналы!</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать метаданные.</translation>
     </message>
     <message>
         <source>Copy the metadata to destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать метаданные в результат.</translation>
     </message>
     <message>
         <source>Strip metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить метаданные.</translation>
     </message>
     <message>
         <source>Strip every single metadata from files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалять из файлов все метаданные.</translation>
     </message>
     <message>
         <source>Accuracy</source>
-        <translation type="unfinished"></translation>
+        <translation>Точность</translation>
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Приоритет скорости обработки</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation type="unfinished"></translation>
+        <translation>над точностью. Используйте быструю обработку, если нет проблем с качеством.</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Обрезать отрицательные числа до нуля при преобразованиях с плавающей запятой.</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Исключить отрицательные числа.</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Перевод</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры</translation>
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation type="unfinished"></translation>
+        <translation>Всегда копировать неподдерживаемые файлы</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>С этим параметром все файлы неизвестных типов копируются в папку назначения. Включите его при работе color palavex с отслеживаемыми папками.</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
-        <translation type="unfinished"></translation>
+        <translation>Всегда использовать тёмную тему.</translation>
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Тёмная тема независимо от настроек ОС.</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>Окно обработки всегда поверх других окон.</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation type="unfinished"></translation>
+        <translation>Поверх всех окон</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation type="unfinished"></translation>
+        <translation>— окно всегда на виду.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Запускать в фоне в системном лотке.</translation>
     </message>
     <message>
         <source>Start on tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Запуск в лотке</translation>
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>— работа в фоне для отслеживаемых папок.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Сбросить настройки</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверить обновления</translation>
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Руководство</translation>
     </message>
     <message>
         <source>About ...</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе...</translation>
     </message>
 </context>
 <context>
     <name>StatusDialog</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры</translation>
     </message>
     <message>
         <source>Go to configuration dialog.</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть окно настройки.</translation>
     </message>
     <message>
         <source>Don&apos;t disturb</source>
-        <translation type="unfinished"></translation>
+        <translation>Не беспокоить</translation>
     </message>
     <message>
         <source>Minimize and restore the window when all work has been completed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть окно и восстановить его, когда вся работа будет завершена.</translation>
     </message>
     <message>
         <source>Not converted: %1 is being written from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не преобразован: %1 записывается из %2</translation>
     </message>
     <message>
         <source>Set a destination folder first: pasted files are converted into it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Сначала задайте папку назначения: вставленные файлы преобразуются в неё.</translation>
     </message>
     <message>
         <source>Select image to translate</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите изображение для преобразования</translation>
     </message>
     <message>
         <source>Image Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Файлы изображений</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>Все файлы</translation>
     </message>
     <message>
         <source>Select hot folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Выберите отслеживаемую папку</translation>
     </message>
     <message>
         <source>Pause/resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Пауза/продолжить</translation>
     </message>
     <message>
         <source>Use this button to resume the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите, чтобы продолжить обработку.</translation>
     </message>
     <message>
         <source>Use this button to pause the processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите, чтобы приостановить обработку.</translation>
     </message>
     <message>
         <source>This program will keep running in the system tray. To restore the window, click on the icon.</source>
-        <translation type="unfinished"></translation>
+        <translation>Программа продолжит работу в системном лотке. Чтобы восстановить окно, щёлкните по значку.</translation>
     </message>
     <message>
         <source>Drag and drop a folder in the header to set it as the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите папку в заголовок, чтобы сделать её папкой назначения</translation>
     </message>
     <message>
         <source>Drag and drop raster graphics files into the list above to get them color-translated to the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите растровые изображения в список выше, чтобы преобразовать их цвета в папку назначения.</translation>
     </message>
     <message>
         <source>Drop folders into the list above to translate all contained files, but keeping the tree structure.</source>
-        <translation type="unfinished"></translation>
+        <translation>Перетащите папки в список выше, чтобы преобразовать все файлы в них с сохранением структуры.</translation>
     </message>
     <message>
         <source>Place the cursor over anything to get help on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Наведите курсор на любой элемент, чтобы получить справку.</translation>
     </message>
     <message>
         <source>Right-click anything for additional options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Щёлкните правой кнопкой по любому элементу, чтобы увидеть дополнительные действия.</translation>
     </message>
     <message>
         <source>You can add HOT FOLDERS from the right-click menu.</source>
-        <translation type="unfinished"></translation>
+        <translation>ОТСЛЕЖИВАЕМЫЕ ПАПКИ можно добавить через контекстное меню.</translation>
     </message>
     <message>
         <source>You can resize and collapse this help by dragging the middle splitter.</source>
-        <translation type="unfinished"></translation>
+        <translation>Эту справку можно изменить в размере или свернуть, перетаскивая средний разделитель.</translation>
     </message>
     <message>
         <source>Pausing the process will allow you to drop a bunch of files and then remove the undesired ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Приостановив обработку, можно перетащить сразу много файлов и затем удалить ненужные.</translation>
     </message>
     <message>
         <source>Click options to set your preferences.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нажмите «Параметры», чтобы задать настройки.</translation>
     </message>
 </context>
 <context>
     <name>TIFFTab</name>
     <message>
         <source>about TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>о TIFF</translation>
     </message>
     <message>
         <source>about TIFF file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов TIFF</translation>
     </message>
     <message>
         <source>TIFF</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF</translation>
     </message>
     <message>
         <source>Tagged Image File Format.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tagged Image File Format.</translation>
     </message>
     <message>
         <source>TIFF was created in the mid-1980s as a common format for the images of desktop scanners and publishing programs. Its current specification, revision 6.0, dates from 1992. It keeps raster images without loss, in many depths and colour spaces, which makes it the format of choice for images that will be edited or printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>TIFF создан в середине 1980-х как общий формат для изображений настольных сканеров и издательских программ. Текущая спецификация, редакция 6.0, вышла в 1992 году. Он хранит растровые изображения без потерь, с разной глубиной цвета и в разных цветовых пространствах, поэтому это основной формат для изображений, которые будут редактироваться или печататься.</translation>
     </message>
     <message>
         <source>On unhandled TIFF variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте TIFF</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие</translation>
     </message>
     <message>
         <source>TIFF Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сжатие TIFF</translation>
     </message>
     <message>
         <source>is the codec (algorithm) used by the TIFF file format to reduce file size. This program supports several loseless compressions on TIFF.</source>
-        <translation type="unfinished"></translation>
+        <translation>— это кодек (алгоритм), которым формат TIFF уменьшает размер файлов. Программа поддерживает для TIFF несколько видов сжатия без потерь.</translation>
     </message>
     <message>
         <source>Keep original compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить исходное сжатие</translation>
     </message>
     <message>
         <source>Original compression is preserved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Исходное сжатие сохраняется.</translation>
     </message>
     <message>
         <source>Force to uncompressed</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно без сжатия</translation>
     </message>
     <message>
         <source>Force to store uncompressed images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно сохранять изображения без сжатия.</translation>
     </message>
     <message>
         <source>Force to PackBits</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно PackBits</translation>
     </message>
     <message>
         <source>Force to packbits compression. Packbits is fast to compress and decompress, but the amount of compression is low. Alas, few apps do support it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие PackBits. PackBits быстро сжимает и распаковывает, но степень сжатия низкая. Увы, его поддерживают немногие приложения.</translation>
     </message>
     <message>
         <source>Force to LZW</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно LZW</translation>
     </message>
     <message>
         <source>Force to LZW compression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительное сжатие LZW.</translation>
     </message>
     <message>
         <source>Force to Deflate</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно Deflate</translation>
     </message>
     <message>
         <source>Force to ZIP deflate, which is less standard but compresses more.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно ZIP Deflate: менее стандартно, но сжимает сильнее.</translation>
     </message>
     <message>
         <source>Force to JPEG</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно JPEG</translation>
     </message>
     <message>
         <source>Force to JPEG, which is a lossy compression. Uses JPEG tab settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно JPEG — сжатие с потерями. Используются настройки вкладки JPEG</translation>
     </message>
     <message>
         <source>Force to WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно WebP</translation>
     </message>
     <message>
         <source>Force to WebP, which is pretty rare but compresses a lot.</source>
-        <translation type="unfinished"></translation>
+        <translation>Принудительно WebP: довольно редкий, но сильно сжимает.</translation>
     </message>
 </context>
 <context>
     <name>TransformJobState</name>
     <message>
         <source>Couldn&apos;t allocate needed resources</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось выделить необходимые ресурсы</translation>
     </message>
     <message>
         <source>Couldn&apos;t save builtin profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось сохранить предустановленный профиль</translation>
     </message>
     <message>
         <source>Couldn&apos;t access ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет доступа к ICC-профилю</translation>
     </message>
     <message>
         <source>Couldn&apos;t read ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать ICC-профиль</translation>
     </message>
     <message>
         <source>Couldn&apos;t embed ICC profile</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось встроить ICC-профиль</translation>
     </message>
     <message>
         <source>Unrecognized file format</source>
-        <translation type="unfinished"></translation>
+        <translation>Нераспознанный формат файла</translation>
     </message>
     <message>
         <source>Unsupported format variant</source>
-        <translation type="unfinished"></translation>
+        <translation>Неподдерживаемый вариант формата</translation>
     </message>
     <message>
         <source>File is corrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл повреждён</translation>
     </message>
     <message>
         <source>Couldn&apos;t open file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось открыть файл</translation>
     </message>
     <message>
         <source>Couldn&apos;t create file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать файл</translation>
     </message>
     <message>
         <source>Couldn&apos;t read from file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать файл</translation>
     </message>
     <message>
         <source>Couldn&apos;t write to file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать в файл</translation>
     </message>
     <message>
         <source>Couldn&apos;t seek on the file</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось выполнить позиционирование в файле</translation>
     </message>
     <message>
         <source>Couldn&apos;t create color transform</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось создать цветовое преобразование</translation>
     </message>
     <message>
         <source>Source and destination cannot be the same</source>
-        <translation type="unfinished"></translation>
+        <translation>Источник и назначение не могут совпадать</translation>
     </message>
     <message>
         <source>Couldn&apos;t copy source image to</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось скопировать исходное изображение в</translation>
     </message>
     <message>
         <source>Password required</source>
-        <translation type="unfinished"></translation>
+        <translation>Требуется пароль</translation>
     </message>
     <message>
         <source>Format does not support output color space</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат не поддерживает выходное цветовое пространство</translation>
     </message>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>Неизвестная ошибка</translation>
     </message>
 </context>
 <context>
     <name>UnhandledBox</name>
     <message>
         <source>format variants</source>
-        <translation type="unfinished"></translation>
+        <translation>Варианты формата</translation>
     </message>
     <message>
         <source>not supported by this program are few, but possible. So, what to do when an unknown variant is found? This setting refers only to this specific format, but can be globally overriden for hot-folder operation.</source>
-        <translation type="unfinished"></translation>
+        <translation>без поддержки в программе редки, но возможны. Что делать при обнаружении неизвестного варианта? Этот параметр относится только к данному формату, но для отслеживаемых папок его можно переопределить глобально.</translation>
     </message>
     <message>
         <source>Mark as error and continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Отметить как ошибку и продолжить.</translation>
     </message>
     <message>
         <source>Continue</source>
-        <translation type="unfinished"></translation>
+        <translation>Продолжить</translation>
     </message>
     <message>
         <source>will log an error in the list and continue with remaining jobs. The file will NOT be processed.</source>
-        <translation type="unfinished"></translation>
+        <translation>— в список записывается ошибка, и обработка остальных заданий продолжается. Файл НЕ обрабатывается.</translation>
     </message>
     <message>
         <source>Stop, put all files on pause.</source>
-        <translation type="unfinished"></translation>
+        <translation>Остановить, приостановив все файлы.</translation>
     </message>
     <message>
         <source>Stop and notify</source>
-        <translation type="unfinished"></translation>
+        <translation>Остановить и сообщить</translation>
     </message>
     <message>
         <source>will put everything on hold (paused) when an unhandled variant were found in the translation list.</source>
-        <translation type="unfinished"></translation>
+        <translation>— всё приостанавливается, если в списке преобразования найден неподдерживаемый вариант.</translation>
     </message>
     <message>
         <source>Copy original.</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать оригинал.</translation>
     </message>
     <message>
         <source>Copy the original</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать оригинал</translation>
     </message>
     <message>
         <source>will copy the original, unchanged file into the destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>— исходный файл без изменений копируется в папку назначения.</translation>
     </message>
 </context>
 <context>
     <name>WebPTab</name>
     <message>
         <source>about WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>о WebP</translation>
     </message>
     <message>
         <source>about WebP file format</source>
-        <translation type="unfinished"></translation>
+        <translation>о формате файлов WebP</translation>
     </message>
     <message>
         <source>WebP image format for the Web.</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP — формат изображений для веба.</translation>
     </message>
     <message>
         <source>The</source>
-        <translation type="unfinished"></translation>
+        <translation>Формат</translation>
     </message>
     <message>
         <source>WebP</source>
-        <translation type="unfinished"></translation>
+        <translation>WebP</translation>
     </message>
     <message>
         <source>format compresses images with or without loss, and carries animation and transparency. Its files are smaller than JPEG, PNG and GIF files of the same image, and web browsers show them.</source>
-        <translation type="unfinished"></translation>
+        <translation>сжимает изображения с потерями или без, поддерживает анимацию и прозрачность. Его файлы меньше файлов JPEG, PNG и GIF с тем же изображением, и веб-браузеры их отображают.</translation>
     </message>
     <message>
         <source>On unhandled WebP variant</source>
-        <translation type="unfinished"></translation>
+        <translation>При неподдерживаемом варианте WebP</translation>
     </message>
 </context>
 <context>
     <name>about</name>
     <message>
         <source>About Varnelo Palavex</source>
-        <translation type="unfinished"></translation>
+        <translation>О Varnelo Palavex</translation>
     </message>
     <message>
         <source>About Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>О Qt</translation>
     </message>
 </context>
 </TS>
