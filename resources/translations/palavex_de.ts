@@ -5,35 +5,35 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Über die Anpassung</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionale Kette abstrakter Profile</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassungskette</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>aus abstrakten Profilen.</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit abstrakten Profilen lassen sich eigene Bildeffekte erzielen, etwa um einer Bildserie einen bestimmten Look zu geben.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassungskette aus abstrakten Profilen.</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished">Anpassung</translation>
+        <translation>Anpassung</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können bis zu 4 verschiedene abstrakte Profile für besondere Anpassungen wie Betrachtungsbedingungen festlegen. Die Reihenfolge ist wichtig.</translation>
     </message>
 </context>
 <context>
@@ -106,23 +106,23 @@
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>Annahme für Bilder ohne eingebettetes Profil</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardprofile</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dies sind die Standardprofile für RGB, Graustufen und CMYK, auch für Listen benannter Farben.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-RGB-Farbraum</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-Graustufen-Farbraum</translation>
     </message>
 </context>
 <context>
