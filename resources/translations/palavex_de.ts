@@ -5,35 +5,35 @@
     <name>AbstractProfilesTab</name>
     <message>
         <source>About adjustment</source>
-        <translation type="unfinished"></translation>
+        <translation>Über die Anpassung</translation>
     </message>
     <message>
         <source>Optional chain of abstract profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Optionale Kette abstrakter Profile</translation>
     </message>
     <message>
         <source>Adjustment chain</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassungskette</translation>
     </message>
     <message>
         <source>of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>aus abstrakten Profilen.</translation>
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit abstrakten Profilen lassen sich eigene Bildeffekte erzielen, etwa um einer Bildserie einen bestimmten Look zu geben.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
-        <translation type="unfinished"></translation>
+        <translation>Anpassungskette aus abstrakten Profilen.</translation>
     </message>
     <message>
         <source>Adjustment</source>
-        <translation type="unfinished">Anpassung</translation>
+        <translation>Anpassung</translation>
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie können bis zu 4 verschiedene abstrakte Profile für besondere Anpassungen wie Betrachtungsbedingungen festlegen. Die Reihenfolge ist wichtig.</translation>
     </message>
 </context>
 <context>
@@ -106,23 +106,23 @@
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation type="unfinished"></translation>
+        <translation>Annahme für Bilder ohne eingebettetes Profil</translation>
     </message>
     <message>
         <source>Default profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardprofile</translation>
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dies sind die Standardprofile für RGB, Graustufen und CMYK, auch für Listen benannter Farben.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-RGB-Farbraum</translation>
     </message>
     <message>
         <source>Default Gray space</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard-Graustufen-Farbraum</translation>
     </message>
 </context>
 <context>
@@ -943,155 +943,155 @@
     <name>PrefsTab</name>
     <message>
         <source>Extra fast.</source>
-        <translation type="unfinished"></translation>
+        <translation>Extra schnell.</translation>
     </message>
     <message>
         <source>Aggresively optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggressiv optimierte</translation>
     </message>
     <message>
         <source>color transforms, set for best throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbumrechnungen, auf höchsten Durchsatz eingestellt.</translation>
     </message>
     <message>
         <source>Favor fast processing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnelle Verarbeitung bevorzugen.</translation>
     </message>
     <message>
         <source>Optimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Optimierte</translation>
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbumrechnungen, auf höheren Durchsatz eingestellt.</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Genauigkeit bevorzugen.</translation>
     </message>
     <message>
         <source>Accurate</source>
-        <translation type="unfinished"></translation>
+        <translation>Genaue</translation>
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbumrechnungen, auf höhere Genauigkeit eingestellt.</translation>
     </message>
     <message>
         <source>Privacy</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenschutz</translation>
     </message>
     <message>
         <source>Privacy option</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenschutzoption</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation type="unfinished"></translation>
+        <translation>ermöglicht es, Metadaten aus Ihren Bildern zu entfernen. Mit Vorsicht verwenden und die Originale aufbewahren!</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Metadaten kopieren.</translation>
     </message>
     <message>
         <source>Copy the metadata to destination.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Metadaten in das Ziel kopieren.</translation>
     </message>
     <message>
         <source>Strip metadata.</source>
-        <translation type="unfinished"></translation>
+        <translation>Metadaten entfernen.</translation>
     </message>
     <message>
         <source>Strip every single metadata from files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sämtliche Metadaten aus den Dateien entfernen.</translation>
     </message>
     <message>
         <source>Accuracy</source>
-        <translation type="unfinished"></translation>
+        <translation>Genauigkeit</translation>
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Verarbeitungsgeschwindigkeit</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation type="unfinished"></translation>
+        <translation>gegenüber Genauigkeit bevorzugen. Verwenden Sie die schnelle Verarbeitung, solange keine Qualitätsprobleme auftreten.</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation type="unfinished"></translation>
+        <translation>Negative Zahlen bei Gleitkomma-Umrechnungen auf null setzen.</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Negative Zahlen verhindern.</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersetzung</translation>
     </message>
     <message>
         <source>Options</source>
-        <translation type="unfinished">Optionen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Always copy unhandled files</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht unterstützte Dateien immer kopieren</translation>
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mit dieser Einstellung werden alle unbekannten Dateitypen in den Zielordner kopiert. Aktivieren Sie dies, wenn Sie dieses Programm zusammen mit Hotfoldern verwenden.</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer das dunkle Design verwenden.</translation>
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dunkles Design unabhängig von der Systemeinstellung verwenden.</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verarbeitungsfenster immer im Vordergrund halten.</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation type="unfinished"></translation>
+        <translation>Immer im Vordergrund</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation type="unfinished"></translation>
+        <translation>– stets sichtbar.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Hintergrund im Infobereich starten.</translation>
     </message>
     <message>
         <source>Start on tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Im Infobereich starten</translation>
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation type="unfinished"></translation>
+        <translation>– arbeitet für Hotfolder im Hintergrund.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Standardwerte zurücksetzen</translation>
     </message>
     <message>
         <source>Check for updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach Updates suchen</translation>
     </message>
     <message>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Handbuch</translation>
     </message>
     <message>
         <source>About ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Über ...</translation>
     </message>
 </context>
 <context>
