@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Abstract profiles allow you to perform custom image effects, such as applying a particular look to a series of images.</source>
-        <translation>Mit abstrakten Profilen lassen sich eigene Bildeffekte umsetzen, etwa einer Serie von Bildern einen bestimmten Look geben.</translation>
+        <translation>Mit abstrakten Profilen lassen sich eigene Bildeffekte erzielen, etwa um einer Bildserie einen bestimmten Look zu geben.</translation>
     </message>
     <message>
         <source>adjustment chain of abstract profiles.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>You can set up to 4 different abstract profiles for special adjustments like viewing conditions. Order matters.</source>
-        <translation>Sie können bis zu 4 verschiedene abstrakte Profile für besondere Anpassungen wie Betrachtungsbedingungen festlegen. Die Reihenfolge zählt.</translation>
+        <translation>Sie können bis zu 4 verschiedene abstrakte Profile für besondere Anpassungen wie Betrachtungsbedingungen festlegen. Die Reihenfolge ist wichtig.</translation>
     </message>
 </context>
 <context>
@@ -106,7 +106,7 @@
     <name>DefaultInputTab</name>
     <message>
         <source>What to assume on untagged images</source>
-        <translation>Annahme für Bilder ohne Profil</translation>
+        <translation>Annahme für Bilder ohne eingebettetes Profil</translation>
     </message>
     <message>
         <source>Default profiles</source>
@@ -114,7 +114,7 @@
     </message>
     <message>
         <source>Those are the default profiles for RGB, Gray and CMYK. Named colors for lists as well.</source>
-        <translation>Das sind die Standardprofile für RGB, Graustufen und CMYK, für Listen auch für Sonderfarben.</translation>
+        <translation>Dies sind die Standardprofile für RGB, Graustufen und CMYK, auch für Listen benannter Farben.</translation>
     </message>
     <message>
         <source>Default RGB space</source>
@@ -963,7 +963,7 @@
     </message>
     <message>
         <source>color transforms, set for better throughput.</source>
-        <translation>Farbumrechnungen, auf besseren Durchsatz eingestellt.</translation>
+        <translation>Farbumrechnungen, auf höheren Durchsatz eingestellt.</translation>
     </message>
     <message>
         <source>Favor accuracy.</source>
@@ -975,7 +975,7 @@
     </message>
     <message>
         <source>color transforms, set for better accuracy.</source>
-        <translation>Farbumrechnungen, auf bessere Genauigkeit eingestellt.</translation>
+        <translation>Farbumrechnungen, auf höhere Genauigkeit eingestellt.</translation>
     </message>
     <message>
         <source>Privacy</source>
@@ -983,11 +983,11 @@
     </message>
     <message>
         <source>Privacy option</source>
-        <translation>Die Datenschutzoption</translation>
+        <translation>Datenschutzoption</translation>
     </message>
     <message>
         <source>allows to strip metadata from your images. Use with caution, keep the originals!</source>
-        <translation>entfernt Metadaten aus Ihren Bildern. Mit Vorsicht verwenden, behalten Sie die Originale!</translation>
+        <translation>ermöglicht es, Metadaten aus Ihren Bildern zu entfernen. Mit Vorsicht verwenden und die Originale aufbewahren!</translation>
     </message>
     <message>
         <source>Copy metadata.</source>
@@ -1011,15 +1011,15 @@
     </message>
     <message>
         <source>Favor processing speed</source>
-        <translation>Verarbeitungsgeschwindigkeit bevorzugen</translation>
+        <translation>Verarbeitungsgeschwindigkeit</translation>
     </message>
     <message>
         <source>versus accuracy. Use fast processing unless any quality issue.</source>
-        <translation>gegenüber Genauigkeit. Verwenden Sie die schnelle Verarbeitung, solange keine Qualitätsprobleme auftreten.</translation>
+        <translation>gegenüber Genauigkeit bevorzugen. Verwenden Sie die schnelle Verarbeitung, solange keine Qualitätsprobleme auftreten.</translation>
     </message>
     <message>
         <source>Clip negative numbers to zero on floating point transforms.</source>
-        <translation>Negative Zahlen bei Gleitkomma-Umrechnungen auf null begrenzen.</translation>
+        <translation>Negative Zahlen bei Gleitkomma-Umrechnungen auf null setzen.</translation>
     </message>
     <message>
         <source>Prevent negative numbers.</source>
@@ -1043,7 +1043,7 @@
     </message>
     <message>
         <source>With this setting you can force all unknown file types to be copied into destination folder. Check it for using color palavex in conjunction of hot folders.</source>
-        <translation>Mit dieser Einstellung werden alle unbekannten Dateitypen in den Zielordner kopiert. Aktivieren Sie sie, wenn Sie color palavex zusammen mit Hotfoldern verwenden.</translation>
+        <translation>Mit dieser Einstellung werden alle unbekannten Dateitypen in den Zielordner kopiert. Aktivieren Sie dies, wenn Sie dieses Programm zusammen mit Hotfoldern verwenden.</translation>
     </message>
     <message>
         <source>Use always dark theme.</source>
@@ -1051,19 +1051,19 @@
     </message>
     <message>
         <source>Use dark theme despite OS setting.</source>
-        <translation>Das dunkle Design unabhängig von der Systemeinstellung verwenden.</translation>
+        <translation>Dunkles Design unabhängig von der Systemeinstellung verwenden.</translation>
     </message>
     <message>
         <source>Make the processing window stay always on top.</source>
-        <translation>Das Verarbeitungsfenster immer im Vordergrund halten.</translation>
+        <translation>Verarbeitungsfenster immer im Vordergrund halten.</translation>
     </message>
     <message>
         <source>Stay on top</source>
-        <translation>Im Vordergrund</translation>
+        <translation>Immer im Vordergrund</translation>
     </message>
     <message>
         <source>always visible.</source>
-        <translation>immer sichtbar.</translation>
+        <translation>– stets sichtbar.</translation>
     </message>
     <message>
         <source>Start in background mode on tray.</source>
@@ -1075,7 +1075,7 @@
     </message>
     <message>
         <source>works in background for hot-folders.</source>
-        <translation>arbeitet im Hintergrund für Hotfolder.</translation>
+        <translation>– arbeitet für Hotfolder im Hintergrund.</translation>
     </message>
     <message>
         <source>Reset to defaults</source>
@@ -1083,7 +1083,7 @@
     </message>
     <message>
         <source>Check for updates</source>
-        <translation>Nach Aktualisierungen suchen</translation>
+        <translation>Nach Updates suchen</translation>
     </message>
     <message>
         <source>Manual</source>

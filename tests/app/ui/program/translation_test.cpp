@@ -42,7 +42,10 @@ namespace {
 
 // The languages whose catalogues are complete: no entry may be unfinished.
 // A translator who finishes a language adds its code here.
-const QStringList kCompleteLanguages = {QStringLiteral("de")};
+const QStringList kCompleteLanguages = {
+    QStringLiteral("de"), QStringLiteral("ca"), QStringLiteral("fr"),
+    QStringLiteral("es"), QStringLiteral("zh"), QStringLiteral("ru"),
+    QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("pt")};
 
 // Every catalogue the build compiles.
 const QStringList kLanguages = {QStringLiteral("de"), QStringLiteral("ca"), QStringLiteral("fr"),
