@@ -550,7 +550,7 @@
     </message>
     <message>
         <source>Output</source>
-        <translation>Output</translation>
+        <translation>Uscita</translation>
     </message>
     <message>
         <source>Default input</source>
