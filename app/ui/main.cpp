@@ -5,6 +5,7 @@
 // for a restart.
 
 #include "convert/worker.h"
+#include "settings/screen.h"
 #include "ui/application.h"
 #include "ui/launch.h"
 
@@ -48,6 +49,16 @@ int main(int argc, char** argv)
     // Names for the settings and data locations used before the first
     // application object.
     setApplicationIdentity();
+
+    // Before anything reads the settings: an entry Qt would decode into a
+    // multi-gigabyte reservation goes, and the user is told which.
+    for (const QString& path : userSettingsFiles()) {
+        QStringList removed;
+        if (!screenSettingsFile(path, &removed))
+            say(QStringLiteral("Cannot check the settings file %1").arg(path));
+        for (const QString& key : removed)
+            say(QStringLiteral("Settings: removed \"%1\" from %2: its value could not be read safely.").arg(key, path));
+    }
 
     const QString submit = submitFolderPath(line.workspace);
     std::unique_ptr<QLockFile> lock;

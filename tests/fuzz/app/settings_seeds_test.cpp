@@ -50,6 +50,13 @@ apptest::FuzzSeeds settingsSeeds()
     add("broken_sections.conf", "[3\nlanguage=8\n[]\n=\n[[3]]\nsettings_exist\n\\\\=1\n[3]\n[3]\nlanguage=99\n");
     add("list_forms.conf", "[3]\ndirs\\hotfolders=\"/a,b\", /c, @Invalid()\n"
                            "dirs\\url_hotfolders=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x61\\0\\0\\0\\n\\xff\\xff\\xff\\xff)\n");
+    // Binary values that would make Qt reserve gigabytes: the start-up's
+    // screen removes them (a count spelled by text, an escaped at sign, an
+    // entry of a list, a map's value).
+    add("binary_values.conf", "[3]\nsettings_exist=true\nlanguage=@Variant(\\0\\0\\0\\tByteArray(x))\n"
+                              "dirs\\hotfolders=/a, \\x40Variant(\\0\\0\\0\\v\\xff\\xff\\xff\\xf0)\n"
+                              "dirs\\url_hotfolders=@Variant(\\0\\0\\0\\b\\0\\0\\0\\x1\\0\\0\\0\\x2\\0\\x61"
+                              "\\0\\0\\0\\t\\xff\\xff\\xff\\xff)\nintent=2\n");
     static const char junk[] = "\0\xff\xfe[3]\r\nlanguage=\x80\x81\r\n\t=\n";
     add("junk.conf", QByteArray(junk, sizeof junk - 1));
     return seeds;

@@ -194,6 +194,27 @@ TEST_F(Program, ResetWithoutInstanceResetsTheSettingsDirectly)
     EXPECT_EQ(settingInt(stored(QStringLiteral("3")).get(), QStringLiteral("intent")), 0);
 }
 
+// A settings entry Qt would decode into a reservation of gigabytes (a
+// list of 0xFFFFFFF0 values) is removed before anything reads the file, the
+// user is told which, and the rest of the settings stand.
+TEST_F(Program, StartRemovesASettingsEntryQtCouldNotReadSafely)
+{
+    prepareWorkspace(QStringLiteral("3"));
+    stored(QStringLiteral("3"))->setValue(QStringLiteral("intent"), 3);
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_TRUE(file.write("[3]\nlanguage=@Variant(\\0\\0\\0\\t\\xff\\xff\\xff\\xf0)\n") > 0);
+    }
+    const Finished reset = run({QStringLiteral("-w"), QStringLiteral("3"), QStringLiteral("--reset")}, false);
+    ASSERT_TRUE(reset.ended);
+    EXPECT_EQ(reset.code, 0);
+    EXPECT_TRUE(reset.err.contains("Settings: removed \"3/language\"")) << reset.err.constData();
+    EXPECT_FALSE(fileBytes(settingsFile()).contains("@Variant(\\0\\0\\0\\t")) << fileBytes(settingsFile()).constData();
+    EXPECT_EQ(settingInt(stored(QStringLiteral("3")).get(), QStringLiteral("intent")), 3);
+    EXPECT_FALSE(settingBool(stored(QStringLiteral("3")).get(), QStringLiteral("settings_exist")));
+}
+
 // The running instance of workspace 3 takes the marker and ends with 0; the
 // next start writes the factory defaults. Other workspaces are untouched.
 TEST_F(Program, ResetWithInstanceEndsItAndTheNextStartWritesDefaults)

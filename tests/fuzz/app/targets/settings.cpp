@@ -1,10 +1,14 @@
 // Fuzz target "settings": the input is the program's settings file, which a
-// user may edit by hand and another version may have written. Every key of
-// the factory defaults is read through the typed readers, in no group and in
-// a workspace's group, with the start-up's clamps; then the factory defaults
-// are written over it and must all read back.
+// user may edit by hand and another version may have written. The start-up's
+// screen goes first (and must leave nothing to remove when run again); then
+// every key of the factory defaults is read through the typed readers, in no
+// group and in a workspace's group, with the start-up's clamps; then the
+// factory defaults are written over it and must all read back.
 #include "fuzz_support.h"
+#include "settings/screen.h"
 #include "settings/settings.h"
+
+#include <QFile>
 
 #include <QSet>
 #include <QSettings>
@@ -47,6 +51,14 @@ Outcome Settings(const uint8_t* data, size_t size)
     if (!WriteScratchFile(file, data, size))
         return Outcome::Rejected;
     const QString path = QString::fromStdString(file);
+    FUZZ_CHECK(screenSettingsFile(path, nullptr), "the screen could not rewrite its file");
+    {
+        QFile screened(path);
+        FUZZ_CHECK(screened.open(QIODevice::ReadOnly), "the screened file cannot be read");
+        QStringList again;
+        screenSettingsText(screened.readAll(), &again);
+        FUZZ_CHECK(again.isEmpty(), "a second screen removes %s", again.join(u' ').toUtf8().constData());
+    }
     bool existed = false;
     {
         QSettings settings(path, QSettings::IniFormat);
