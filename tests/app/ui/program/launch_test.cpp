@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -142,7 +143,15 @@ protected:
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(PALAVEX_PROGRAM), arguments);
         EXPECT_TRUE(process->waitForStarted(30000));
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(lockFile(workspace)); }));
+        // Held once the lock names its process: the file exists a moment
+        // before Qt writes the process number into it, and a lock killed in
+        // that moment is one nobody can tell is stale.
+        EXPECT_TRUE(waitUntil([&] {
+            QLockFile lock(lockFile(workspace));
+            qint64 pid = 0;
+            QString host, application;
+            return lock.getLockInfo(&pid, &host, &application) && pid == process->processId();
+        }));
         running_.push_back(std::move(process));
         return running_.back().get();
     }
