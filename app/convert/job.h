@@ -59,6 +59,8 @@ enum Code : int {
     PasswordRequired = 18,
     UnsupportedOutputSpace = 19,
 };
+// What a converter's steps return when nothing failed.
+inline constexpr int kNoError = -1;
 }
 
 // The translated message (context "TransformJobState") of a code. Codes that

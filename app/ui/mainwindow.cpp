@@ -5,6 +5,7 @@
 #include "destfolderselector.h"
 #include "joblistview.h"
 #include "securebookmark.h"
+#include "waitcursor.h"
 
 #include "convert/collect.h"
 #include "convert/detect.h"
@@ -70,12 +71,6 @@ QPushButton* controlButton(QWidget* parent, const QSize& iconSize, const QSize& 
     button->setFixedSize(size);
     return button;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/colorfolder.h"
 #include "platform/picker.h"
 #include "ui/languages.h"
+#include "ui/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,15 +26,6 @@ struct ProfileCloser {
     void operator()(cms::ProfileHandle* profile) const { cms::CloseProfileHandle(profile); }
 };
 using ProfilePtr = std::unique_ptr<cms::ProfileHandle, ProfileCloser>;
-
-// The wait cursor for as long as a scan lasts.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The folder a stored folder text names: made absolute (the empty text is
 // the current folder) and canonical; empty when it does not exist.

@@ -106,5 +106,6 @@ std::vector<uint8_t> transformed(cms::ProfileHandle* input, uint32_t inFormat,
 
 // The largest difference between two sample arrays of one size.
 int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b);
 
 }  // namespace apptest

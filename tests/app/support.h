@@ -23,6 +23,8 @@ namespace apptest {
 
 // Writes bytes to path, creating its folder; fails the test when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
+// A file detection takes for a PNG (its signature) that no decoder can read.
+inline const QByteArray kPngSignatureOnly = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(32, 'p');
 QByteArray readFile(const QString& path);
 
 // A settings file in its own temporary folder, opened in a workspace group.

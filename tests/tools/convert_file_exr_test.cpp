@@ -32,7 +32,7 @@ QByteArray exrBytes(const std::vector<PartSpec>& parts)
     return toBytes(file);
 }
 
-struct Good {
+struct GoodExr {
     const char* name;
     std::vector<PartSpec> parts;
 };
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         sources = home.filePath(QStringLiteral("in"));
         destination = home.filePath(QStringLiteral("out"));
-        for (const Good& g : goods) {
+        for (const GoodExr& g : goods) {
             const QString path = sources + QLatin1Char('/') + QLatin1String(g.name);
             writeBytes(path, exrBytes(g.parts));
             goodPaths << path;
@@ -98,7 +98,7 @@ protected:
         return destination + QLatin1Char('/') + QFileInfo(source).fileName();
     }
 
-    const std::vector<Good> goods = {
+    const std::vector<GoodExr> goods = {
         {"rgba-half.exr", {rgbaPart(Imf::HALF, 64, 48)}},
         {"gray.exr", {gray()}},
         {"mipmap.exr", {tiled(Imf::MIPMAP_LEVELS)}},
@@ -149,7 +149,7 @@ TEST_P(ExrFolder, GoodFilesAreDoneLayeredAndTruncatedOnesFail)
     EXPECT_TRUE(run.out.contains(QStringLiteral("summary: 5 done, 2 failed")))
         << run.out.toStdString();
     QStringList expected;
-    for (const Good& g : goods)
+    for (const GoodExr& g : goods)
         expected << QLatin1String(g.name);
     expected.sort();
     EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);

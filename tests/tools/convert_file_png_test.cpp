@@ -47,7 +47,7 @@ pngfiles::Recipe recipe(int colorType, int bitDepth, uint32_t width, uint32_t he
     return r;
 }
 
-struct Good {
+struct GoodPng {
     const char* name;
     pngfiles::Recipe recipe;
     int colorType;  // of the output
@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         sources = home.filePath(QStringLiteral("in"));
         destination = home.filePath(QStringLiteral("out"));
-        for (const Good& g : goods) {
+        for (const GoodPng& g : goods) {
             const QString path = sources + QLatin1Char('/') + QLatin1String(g.name);
             writeBytes(path, pngBytes(g.recipe));
             goodPaths << path;
@@ -85,7 +85,7 @@ protected:
         return destination + QLatin1Char('/') + QFileInfo(source).fileName();
     }
 
-    const std::vector<Good> goods = {
+    const std::vector<GoodPng> goods = {
         {"rgb.png", recipe(PNG_COLOR_TYPE_RGB, 8, 64, 48, false), PNG_COLOR_TYPE_RGB, 8},
         {"rgba16-adam7.png", recipe(PNG_COLOR_TYPE_RGB_ALPHA, 16, 33, 21, true),
          PNG_COLOR_TYPE_RGB_ALPHA, 16},
@@ -129,7 +129,7 @@ TEST_P(PngFolder, GoodFilesAreDoneAndATruncatedOneFailsTheRun)
         << run.out.toStdString();
     // Nothing but the outputs of the good files, no temporary file.
     QStringList expected;
-    for (const Good& g : goods)
+    for (const GoodPng& g : goods)
         expected << QLatin1String(g.name);
     expected.sort();
     EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);

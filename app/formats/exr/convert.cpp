@@ -49,7 +49,6 @@ using namespace cms;
 
 namespace {
 
-constexpr int kNoError = -1;
 constexpr char kIccProfile[] = "iccProfile";
 constexpr char kChromaticities[] = "chromaticities";
 
@@ -177,7 +176,7 @@ int convertScanLines(Imf::MultiPartInputFile& input, Imf::MultiPartOutputFile& o
         progress.at(k);
         out.writePixels(1);
     }
-    return kNoError;
+    return JobError::kNoError;
 }
 
 int convertTiles(Imf::MultiPartInputFile& input, Imf::MultiPartOutputFile& output, int index,
@@ -233,10 +232,10 @@ int convertTiles(Imf::MultiPartInputFile& input, Imf::MultiPartOutputFile& outpu
             }
         }
     }
-    return kNoError;
+    return JobError::kNoError;
 }
 
-// The conversion up to the output's commit: kNoError, or the failure's code
+// The conversion up to the output's commit: JobError::kNoError, or the failure's code
 // with its text. Everything it holds is freed when it returns, before the
 // caller applies the policy; an output it began is discarded.
 int convertFile(QSettings* settings, TransformJobState* job, const QString& source,
@@ -382,7 +381,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
                     partTypeOf(input.header(j)) == Imf::TILEDIMAGE
                         ? convertTiles(input, outputFile, j, plan, transform.get(), job)
                         : convertScanLines(input, outputFile, j, plan, transform.get(), job);
-                if (code != kNoError) {
+                if (code != JobError::kNoError) {
                     text->clear();
                     return code;
                 }
@@ -394,7 +393,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
             *text = destination;
             return JobError::CannotWriteFile;
         }
-        return kNoError;
+        return JobError::kNoError;
     } catch (const std::bad_alloc&) {
         text->clear();
         return JobError::CannotAllocate;
@@ -489,7 +488,7 @@ bool convertOpenExr(QSettings* settings, TransformJobState* job)
     const QString destination = QDir::fromNativeSeparators(job->destination());
     QString text;
     const int code = convertFile(settings, job, source, destination, &text);
-    if (code == kNoError)
+    if (code == JobError::kNoError)
         return true;
     return handleUnhandledFile(job, code, text, settings, QStringLiteral("exr/unhandled"), source,
                                destination);

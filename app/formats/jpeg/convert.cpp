@@ -26,8 +26,6 @@ using namespace cms;
 
 namespace {
 
-constexpr int kNoError = -1;
-
 // Everything the library calls touch, kept outside the frames that save the
 // jump points: the jump leaves those frames, and this record tells what to
 // free afterwards. Plain data only, zero-initialised (a zeroed decompressor
@@ -118,7 +116,7 @@ int readSourceBody(JpegConversion* c, uint32_t* inputFormat)
     jpeg_stdio_dest(&c->encoder, c->destination);
 
     *inputFormat = jpegPixelType(&c->decoder);
-    return *inputFormat ? kNoError : JobError::UnsupportedVariant;
+    return *inputFormat ? JobError::kNoError : JobError::UnsupportedVariant;
 }
 
 // The jump point lives in a frame of its own with no locals: the work is
@@ -214,7 +212,7 @@ int encodeBody(JpegConversion* c, const EncodeOptions* o)
     freeRows(c);
     jpeg_finish_decompress(decoder);
     jpeg_finish_compress(encoder);
-    return kNoError;
+    return JobError::kNoError;
 }
 
 int encode(JpegConversion* c, const EncodeOptions* o)
@@ -309,7 +307,7 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
 
     initJpegErrorManager(&c.errors);
     uint32_t inputFormat = 0;
-    if (const int code = readSource(&c, &inputFormat); code != kNoError)
+    if (const int code = readSource(&c, &inputFormat); code != JobError::kNoError)
         return fail(code, source);
 
     const QString outputName = outputProfilePath(settings);
@@ -366,7 +364,7 @@ bool convertJpeg(QSettings* settings, TransformJobState* job)
         size_t(profileBytes.size()),
         !settingBool(settings, QStringLiteral("remove_info")),
     };
-    if (const int code = encode(&c, &options); code != kNoError) {
+    if (const int code = encode(&c, &options); code != JobError::kNoError) {
         const QString text = code == JobError::CannotAllocate    ? QString()
                              : code == JobError::CannotWriteFile ? destination
                                                                  : source;

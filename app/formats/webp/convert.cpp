@@ -23,8 +23,6 @@ using namespace cms;
 
 namespace {
 
-constexpr int kNoError = -1;
-
 constexpr char kIccpChunk[] = "ICCP";
 constexpr char kExifChunk[] = "EXIF";
 constexpr char kXmpChunk[] = "XMP ";
@@ -96,7 +94,7 @@ bool recodeFrame(OwnedFrame* frame, const FrameCoding& coding, TransformJobState
     return true;
 }
 
-// The conversion up to the commit of the output; kNoError, or the failure's
+// The conversion up to the commit of the output; JobError::kNoError, or the failure's
 // code with its text. Everything it holds is freed when it returns, before
 // the caller applies the policy.
 int convertFile(QSettings* settings, TransformJobState* job, const QString& source,
@@ -263,7 +261,7 @@ int convertFile(QSettings* settings, TransformJobState* job, const QString& sour
             assembled.data.size ||
         !written.commit())
         return JobError::CannotWriteFile;
-    return kNoError;
+    return JobError::kNoError;
 }
 
 }  // namespace
@@ -274,7 +272,7 @@ bool convertWebp(QSettings* settings, TransformJobState* job)
     const QString destination = QDir::fromNativeSeparators(job->destination());
     QString text;
     const int code = convertFile(settings, job, source, destination, &text);
-    if (code == kNoError)
+    if (code == JobError::kNoError)
         return true;
     return handleUnhandledFile(job, code, text, settings, QStringLiteral("webp/unhandled"), source,
                                destination);

@@ -22,7 +22,6 @@ using apptest::writeFile;
 
 const QByteArray kMarker("$$CPV$RESET");
 const QString kMarkerName = QStringLiteral("$$RESET$$.$$$");
-const QByteArray kPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(32, 'p');
 
 std::atomic<int> markerCalls{0};
 
@@ -101,7 +100,7 @@ TEST(ResetMarker, ChildProcessLeavesSettingsExistFalseOnDisk)
     writeFile(marker, kMarker);
     QTemporaryDir work;
     const QString busy = work.filePath(QStringLiteral("busy.png"));
-    writeFile(busy, kPng);
+    writeFile(busy, apptest::kPngSignatureOnly);
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -26,7 +26,6 @@ namespace {
 using apptest::readFile;
 using apptest::writeFile;
 
-const QByteArray kPng = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(32, 'p');
 const QByteArray kJpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(36, 'j');
 const QByteArray kUnknown = QByteArray("\x00\x01\x02\x03", 4) + QByteArray(36, '\x05');
 
@@ -311,7 +310,7 @@ TEST_F(Worker, ConverterGetsItsOwnSettingsAndAReadyFolder)
     settings.get()->setValue(QStringLiteral("png/outbps"), 16);
     const QString source = path(QStringLiteral("in/a.png"));
     const QString destination = path(QStringLiteral("out/deep/er/a.png"));
-    writeFile(source, kPng);
+    writeFile(source, apptest::kPngSignatureOnly);
     auto job = addJob(source, destination);
     processJob(job, settings.get());
 
@@ -338,7 +337,7 @@ TEST_F(Worker, ConverterThatThrowsFailsItsJob)
     for (const auto& c : cases) {
         apptest::ScopedConverter png(FileFormat::Png, c.converter);
         const QString source = path(QStringLiteral("in/a.png"));
-        writeFile(source, kPng);
+        writeFile(source, apptest::kPngSignatureOnly);
         auto job = addJob(source, path(QStringLiteral("out/a.png")));
         processJob(job, settings.get());
         EXPECT_EQ(job->status(), JobStatus::Failed);
@@ -391,7 +390,7 @@ TEST_F(Worker, SameSourceAndDestinationFailsEvenWhileOnHold)
 {
     apptest::ScopedConverter png(FileFormat::Png, recordingConverter);
     const QString source = path(QStringLiteral("in/a.png"));
-    writeFile(source, kPng);
+    writeFile(source, apptest::kPngSignatureOnly);
     auto job = addJob(source, source);
     setQueueOnHold(true);
     QFuture<void> task = queueJob(QThreadPool::globalInstance(), job, settings.get());
@@ -402,14 +401,14 @@ TEST_F(Worker, SameSourceAndDestinationFailsEvenWhileOnHold)
     EXPECT_EQ(job->status(), JobStatus::Failed);
     EXPECT_EQ(job->message(), "Source and destination cannot be the same");
     EXPECT_EQ(seen.calls, 0);
-    EXPECT_EQ(readFile(source), kPng);
+    EXPECT_EQ(readFile(source), apptest::kPngSignatureOnly);
 }
 
 TEST_F(Worker, JobThatIsNotQueuedIsLeftAlone)
 {
     apptest::ScopedConverter png(FileFormat::Png, recordingConverter);
     const QString source = path(QStringLiteral("in/a.png"));
-    writeFile(source, kPng);
+    writeFile(source, apptest::kPngSignatureOnly);
     for (JobStatus status : {JobStatus::Cancelled, JobStatus::Running, JobStatus::Done, JobStatus::Failed,
                              JobStatus::HotFolder, JobStatus::Blank}) {
         auto job = addJob(source, path(QStringLiteral("out/a.png")));
@@ -428,7 +427,7 @@ TEST_F(Worker, JobRemovedWhileHeldDoesNothingOnResume)
 {
     apptest::ScopedConverter png(FileFormat::Png, recordingConverter);
     const QString source = path(QStringLiteral("in/a.png"));
-    writeFile(source, kPng);
+    writeFile(source, apptest::kPngSignatureOnly);
     auto job = addJob(source, path(QStringLiteral("out/sub/a.png")));
     TransformJobState* row = job.get();
 

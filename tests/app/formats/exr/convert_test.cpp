@@ -41,16 +41,6 @@ std::vector<uint8_t> serialisedProfile(const QString& name)
 
 constexpr uint32_t kRgbFloatReversed = kRgbFloat | PixelFormat::Reverse;
 
-// The largest difference of two arrays of samples.
-float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    float largest = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        largest = std::max(largest, std::fabs(a[i] - b[i]));
-    return largest;
-}
-
 std::vector<std::string> channelNames(const Imf::Header& header)
 {
     std::vector<std::string> names;

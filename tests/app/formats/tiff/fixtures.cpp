@@ -16,11 +16,6 @@ const uint32_t kTextTags[11] = {
 
 namespace {
 
-struct Closer {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffPtr = std::unique_ptr<TIFF, Closer>;
-
 bool failed(std::string* error, const std::string& why)
 {
     if (error)

@@ -12,11 +12,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tifftest {
+
+// A file the library opened, closed when it goes.
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 // One directory (page) as the library writes it. Pixels are contiguous
 // samples in the machine's byte order; planar pages are split into planes

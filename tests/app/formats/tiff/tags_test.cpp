@@ -18,11 +18,6 @@ namespace {
 
 using namespace cms;
 
-struct Closer {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffPtr = std::unique_ptr<TIFF, Closer>;
-
 class TiffTags : public TiffConvertTest {
 protected:
     // The page written and opened again for reading.

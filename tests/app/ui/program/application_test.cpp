@@ -4,8 +4,10 @@
 // dark-theme decision, the translation table, the manual and the resource
 // catalogue.
 
+#include "support.h"
 #include "uisupport.h"
 #include "ui/program/launcher.h"
+#include "ui/program/programsupport.h"
 
 #include "convert/hold.h"
 #include "convert/jobmodel.h"
@@ -39,22 +41,10 @@
 
 namespace {
 
-const QByteArray kList = "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,127.5,0\n";
-const QByteArray kConvertedHeader = "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",";
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using apptest::readFile;
+using apptest::writeFile;
+using programtest::kConvertedHeader;
+using programtest::kList;
 
 TransformJobStateModel* jobsOf(Palavex& app)
 {
@@ -85,7 +75,7 @@ protected:
     // Hands a list to the running application as a second start does.
     QString handOver(Palavex& app, const QString& name)
     {
-        writeBytes(app.submitFolder() + QLatin1Char('/') + name, kList);
+        writeFile(app.submitFolder() + QLatin1Char('/') + name, kList);
         app.mainWindow()->folderChanged(app.submitFolder());
         return out_.filePath(name);
     }
@@ -139,7 +129,7 @@ TEST_F(Application, AcceptedRestartBringsANewWindowWithAnEmptyList)
     {
         auto app = launch.start();
         const QString first = handOver(*app, QStringLiteral("first.csv"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(first).startsWith(kConvertedHeader); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(first).startsWith(kConvertedHeader); }, 60000));
         EXPECT_GT(jobsOf(*app)->rowCount(), 0);
         uitest::answerModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
         QTimer::singleShot(0, app.get(), &Palavex::restart);
@@ -151,7 +141,7 @@ TEST_F(Application, AcceptedRestartBringsANewWindowWithAnEmptyList)
     ASSERT_NE(jobsOf(*app), nullptr);
     EXPECT_EQ(jobsOf(*app)->rowCount(), 0);
     const QString second = handOver(*app, QStringLiteral("second.csv"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(second).startsWith(kConvertedHeader); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(second).startsWith(kConvertedHeader); }, 60000));
 }
 
 TEST_F(Application, CancelledRestartChangesNothing)
@@ -229,7 +219,7 @@ TEST_F(Application, ShutDownDuringARunningBatchWaitsForItsTasks)
             outputs << handOver(*app, QStringLiteral("busy%1.csv").arg(i));
     }
     for (const QString& output : outputs) {
-        const QByteArray bytes = fileBytes(output);
+        const QByteArray bytes = readFile(output);
         EXPECT_TRUE(bytes.isEmpty() || bytes.startsWith(kConvertedHeader)) << qPrintable(output);
     }
 }
@@ -284,9 +274,9 @@ TEST(Manual, FoundBesideTheExecutableOrUnderItsPrefix)
     const QString installed = prefix.filePath(QStringLiteral("share/doc/palavex/manual.pdf"));
     QDir().mkpath(bin);
     EXPECT_EQ(userManualPath(bin), bin + QStringLiteral("/manual.pdf"));
-    writeBytes(installed, "%PDF-1.4\n");
+    writeFile(installed, "%PDF-1.4\n");
     EXPECT_EQ(userManualPath(bin), installed);
-    writeBytes(bin + QStringLiteral("/manual.pdf"), "%PDF-1.4\n");
+    writeFile(bin + QStringLiteral("/manual.pdf"), "%PDF-1.4\n");
     EXPECT_EQ(userManualPath(bin), bin + QStringLiteral("/manual.pdf"));
 }
 
@@ -373,7 +363,7 @@ TEST(Resources, EveryNamedResourceLoads)
                                 ":/buttons/button-border.png", ":/buttons/button-border-pressed.png"})
         EXPECT_FALSE(QImage(QLatin1String(picture)).isNull()) << picture;
 
-    const QString sheet = QString::fromUtf8(fileBytes(QStringLiteral(":/style_sheet.qss")));
+    const QString sheet = QString::fromUtf8(readFile(QStringLiteral(":/style_sheet.qss")));
     ASSERT_FALSE(sheet.isEmpty());
     int pictures = 0;
     for (const QRegularExpressionMatch& url : QRegularExpression(QStringLiteral("url\\((:/[^)]+)\\)")).globalMatch(sheet)) {
@@ -385,19 +375,19 @@ TEST(Resources, EveryNamedResourceLoads)
                                "#2A2929", "#605F5F"})
         EXPECT_TRUE(sheet.contains(QLatin1String(colour))) << colour;
 
-    const QString about = QString::fromUtf8(fileBytes(QStringLiteral(":/about.htm")));
+    const QString about = QString::fromUtf8(readFile(QStringLiteral(":/about.htm")));
     ASSERT_FALSE(about.isEmpty());
     QStringList pages;
     for (const QRegularExpressionMatch& link : QRegularExpression(QStringLiteral("href=\"qrc(:/[^\"]+)\"")).globalMatch(about))
         pages << link.captured(1);
     EXPECT_EQ(pages.size(), 9);
     for (const QString& page : pages) {
-        const QByteArray text = fileBytes(page);
+        const QByteArray text = readFile(page);
         EXPECT_TRUE(text.contains("<pre>")) << qPrintable(page);
         EXPECT_GT(text.size(), 500) << qPrintable(page);
         EXPECT_TRUE(text.contains("qrc:/about.htm")) << qPrintable(page);
     }
-    EXPECT_TRUE(fileBytes(QStringLiteral(":/licenses/zlib.htm")).contains("Jean-loup Gailly"));
+    EXPECT_TRUE(readFile(QStringLiteral(":/licenses/zlib.htm")).contains("Jean-loup Gailly"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // as a drawing and as pictures, and the manual where the program looks.
 
 #include "platform/identity.h"
+#include "ui/program/programsupport.h"
 #include "ui/application.h"
 
 #include <QDir>
@@ -17,45 +18,30 @@
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    QByteArray output;
-};
-
-Outcome run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    Outcome result;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        result.code = process.exitCode();
-    result.output = process.readAll();
-    return result;
-}
+using programtest::runTool;
 
 TEST(Install, LaysOutTheProgramUnderThePrefix)
 {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
-    const Outcome install = run(QStringLiteral(PALAVEX_CMAKE),
+    const programtest::ToolRun install = runTool(QStringLiteral(PALAVEX_CMAKE),
                             {QStringLiteral("--install"), QStringLiteral(PALAVEX_BINARY_DIR),
                              QStringLiteral("--prefix"), prefix.path()});
-    ASSERT_EQ(install.code, 0) << install.output.constData();
+    ASSERT_EQ(install.code, 0) << install.output.toStdString();
 
     const QString id = QStringLiteral(PALAVEX_DESKTOP_ID);
     EXPECT_EQ(desktopFileId(), id);
     const QString program = prefix.filePath(QStringLiteral("bin/palavex"));
     EXPECT_TRUE(QFileInfo(program).isExecutable());
-    const Outcome version = run(program, {QStringLiteral("--version")});
+    const programtest::ToolRun version = runTool(program, {QStringLiteral("--version")});
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(version.output.contains("Varnelo Color Palavex 5.0"));
 
     const QString entry = prefix.filePath(QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"));
     ASSERT_TRUE(QFileInfo::exists(entry));
-    const Outcome validate = run(QStringLiteral("desktop-file-validate"), {entry});
-    EXPECT_EQ(validate.code, 0) << "desktop-file-validate (scripts/setup installs it): " << validate.output.constData();
-    EXPECT_TRUE(validate.output.trimmed().isEmpty()) << validate.output.constData();
+    const programtest::ToolRun validate = runTool(QStringLiteral("desktop-file-validate"), {entry});
+    EXPECT_EQ(validate.code, 0) << "desktop-file-validate (scripts/setup installs it): " << validate.output.toStdString();
+    EXPECT_TRUE(validate.output.trimmed().isEmpty()) << validate.output.toStdString();
 
     QSettings desktop(entry, QSettings::IniFormat);
     desktop.beginGroup(QStringLiteral("Desktop Entry"));

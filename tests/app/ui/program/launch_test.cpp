@@ -3,6 +3,8 @@
 // private session bus of the test program.
 
 #include "settings/settings.h"
+#include "support.h"
+#include "ui/program/programsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,8 +23,9 @@
 
 namespace {
 
-const QByteArray kList = "SAMPLE_ID,RGB_R,RGB_G,RGB_B\nA1,255,127.5,0\n";
-const QByteArray kConvertedHeader = "\"SAMPLE_ID\",\"RGB_R\",\"RGB_G\",\"RGB_B\",";
+using apptest::readFile;
+using programtest::kConvertedHeader;
+using programtest::kList;
 
 struct Finished {
     bool ended = false;
@@ -39,12 +42,6 @@ bool waitUntil(const std::function<bool()>& condition, int ms = 60000)
         QThread::msleep(25);
     }
     return condition();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class Program : public ::testing::Test {
@@ -219,7 +216,7 @@ TEST_F(Program, StartRemovesASettingsEntryQtCouldNotReadSafely)
     ASSERT_TRUE(reset.ended);
     EXPECT_EQ(reset.code, 0);
     EXPECT_TRUE(reset.err.contains("Settings: removed \"3/language\"")) << reset.err.constData();
-    EXPECT_FALSE(fileBytes(settingsFile()).contains("@Variant(\\0\\0\\0\\t")) << fileBytes(settingsFile()).constData();
+    EXPECT_FALSE(readFile(settingsFile()).contains("@Variant(\\0\\0\\0\\t")) << readFile(settingsFile()).constData();
     EXPECT_EQ(settingInt(stored(QStringLiteral("3")).get(), QStringLiteral("intent")), 3);
     EXPECT_FALSE(settingBool(stored(QStringLiteral("3")).get(), QStringLiteral("settings_exist")));
 }
@@ -266,7 +263,7 @@ TEST_F(Program, HandOffToRunningInstanceIsConverted)
 
     for (const char* name : {"/one.csv", "/two.csv"}) {
         const QString output = outFolder() + QLatin1String(name);
-        EXPECT_TRUE(waitUntil([&] { return fileBytes(output).startsWith(kConvertedHeader); })) << name;
+        EXPECT_TRUE(waitUntil([&] { return readFile(output).startsWith(kConvertedHeader); })) << name;
         EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(submitFolder(QStringLiteral("h")) + QLatin1String(name)); }));
     }
     EXPECT_TRUE(runs(instance));
@@ -296,9 +293,9 @@ TEST_F(Program, HandOffFailuresAreReportedAndTheRestGoes)
     EXPECT_TRUE(handOff.err.contains("** FAILED: " + QFile::encodeName(homePath(QStringLiteral("in/missing.csv")))));
     EXPECT_TRUE(handOff.err.contains("** FAILED: " + QFile::encodeName(folder)));
     EXPECT_TRUE(handOff.err.contains("** FAILED: " + QFile::encodeName(same)));
-    EXPECT_EQ(fileBytes(waiting), "older");
+    EXPECT_EQ(readFile(waiting), "older");
     EXPECT_FALSE(handOff.err.contains("** FAILED: " + QFile::encodeName(good)));
-    EXPECT_TRUE(waitUntil([&] { return fileBytes(outFolder() + QStringLiteral("/good.csv")).startsWith(kConvertedHeader); }));
+    EXPECT_TRUE(waitUntil([&] { return readFile(outFolder() + QStringLiteral("/good.csv")).startsWith(kConvertedHeader); }));
 }
 
 // Nobody runs the workspace: the files are copied and this start becomes the
@@ -312,7 +309,7 @@ TEST_F(Program, HandOffWithoutInstanceStartsTheProgramAndConvertsIt)
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QStringLiteral(PALAVEX_PROGRAM), {QStringLiteral("-w"), QStringLiteral("n"), list});
     ASSERT_TRUE(process->waitForStarted(30000));
-    EXPECT_TRUE(waitUntil([&] { return fileBytes(outFolder() + QStringLiteral("/alone.csv")).startsWith(kConvertedHeader); }));
+    EXPECT_TRUE(waitUntil([&] { return readFile(outFolder() + QStringLiteral("/alone.csv")).startsWith(kConvertedHeader); }));
     EXPECT_TRUE(runs(process.get()));
     process->kill();
     process->waitForFinished(10000);
@@ -331,7 +328,7 @@ TEST_F(Program, HandOffWithoutInstanceOrDisplayWaitsForTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(submitFolder(QStringLiteral("d")) + QStringLiteral("/later.csv")));
 
     startInstance({QStringLiteral("-w"), QStringLiteral("d")}, QStringLiteral("d"));
-    EXPECT_TRUE(waitUntil([&] { return fileBytes(outFolder() + QStringLiteral("/later.csv")).startsWith(kConvertedHeader); }));
+    EXPECT_TRUE(waitUntil([&] { return readFile(outFolder() + QStringLiteral("/later.csv")).startsWith(kConvertedHeader); }));
 }
 
 // A plain second start of a running workspace says so and ends with 0; the

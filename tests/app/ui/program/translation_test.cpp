@@ -6,6 +6,7 @@
 
 #include "uisupport.h"
 #include "ui/program/launcher.h"
+#include "ui/program/programsupport.h"
 
 #include "convert/hold.h"
 #include "convert/jobmodel.h"
@@ -137,22 +138,7 @@ QStringList markupOf(const QString& text)
     return found;
 }
 
-struct Outcome {
-    int code = -1;
-    QString output;
-};
-
-Outcome run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    Outcome result;
-    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit)
-        result.code = process.exitCode();
-    result.output = QString::fromLocal8Bit(process.readAll());
-    return result;
-}
+using programtest::runTool;
 
 // The lines of a file the build writes for the tests.
 QStringList buildList(const QString& name)
@@ -181,8 +167,8 @@ TEST(TranslationCatalogues, AreCurrentWithTheSources)
     for (const QString& code : kLanguages) {
         const QString copy = dir.filePath(QStringLiteral("palavex_") + code + QStringLiteral(".ts"));
         ASSERT_TRUE(QFile::copy(catalogueFile(code), copy)) << qPrintable(code);
-        const Outcome update =
-            run(QStringLiteral(PALAVEX_LUPDATE),
+        const programtest::ToolRun update =
+            runTool(QStringLiteral(PALAVEX_LUPDATE),
                 options + QStringList{QStringLiteral("-I"), QStringLiteral(PALAVEX_SOURCE_DIR "/app"),
                                       QLatin1Char('@') + list.fileName(), QStringLiteral("-ts"), copy});
         ASSERT_EQ(update.code, 0) << qPrintable(update.output);
@@ -229,7 +215,7 @@ TEST(TranslationCatalogues, CompileWithoutError)
     ASSERT_TRUE(dir.isValid());
     for (const QString& code : kLanguages) {
         const QString qm = dir.filePath(code + QStringLiteral(".qm"));
-        const Outcome release = run(QStringLiteral(PALAVEX_LRELEASE), {catalogueFile(code), QStringLiteral("-qm"), qm});
+        const programtest::ToolRun release = runTool(QStringLiteral(PALAVEX_LRELEASE), {catalogueFile(code), QStringLiteral("-qm"), qm});
         EXPECT_EQ(release.code, 0) << qPrintable(code) << ": " << qPrintable(release.output);
         EXPECT_FALSE(release.output.contains(QLatin1String("rror"))) << qPrintable(release.output);
         EXPECT_FALSE(release.output.contains(QLatin1String("arning"))) << qPrintable(release.output);
@@ -260,7 +246,7 @@ TEST(QtCatalogue, FollowsTheProgramsLanguageWhenInstalled)
                        .arg(suffix, answer)
                        .toUtf8());
         file.close();
-        const Outcome release = run(QStringLiteral(PALAVEX_LRELEASE),
+        const programtest::ToolRun release = runTool(QStringLiteral(PALAVEX_LRELEASE),
                                     {ts, QStringLiteral("-qm"), dir.filePath(QStringLiteral("qtbase_") + suffix +
                                                                              QStringLiteral(".qm"))});
         ASSERT_EQ(release.code, 0) << qPrintable(release.output);
@@ -541,7 +527,7 @@ TEST(Manual, BuiltBesideTheProgramAndWellFormed)
     QFile file(manual);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
-    const Outcome check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), manual});
+    const programtest::ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), manual});
     EXPECT_EQ(check.code, 0) << "qpdf (scripts/setup installs it): " << qPrintable(check.output);
     EXPECT_TRUE(check.output.contains(QLatin1String("No syntax or stream encoding errors found")))
         << qPrintable(check.output);
