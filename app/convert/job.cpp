@@ -100,12 +100,15 @@ void TransformJobState::markDone()
         QMutexLocker lock(&messageMutex_);
         message_.clear();
     }
+    // A hot folder's source goes before the job shows Done: whoever sees
+    // Done (the list, the next look at the folder) must not find it there
+    // and take it again.
+    if (eraseSource_)
+        QFile::remove(QDir::fromNativeSeparators(source_));
     if (!advanceTo(JobStatus::Done))
         return;
     progress_.store(100);
     raiseChanged();
-    if (eraseSource_)
-        QFile::remove(QDir::fromNativeSeparators(source_));
 }
 
 bool TransformJobState::markFailed(int code, const QString& text)

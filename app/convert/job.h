@@ -117,8 +117,8 @@ public:
     // The converters' only progress channel. Waits first while processing is
     // on hold, then makes the job Running with percent clamped to 0..100.
     void setProgress(int percent);
-    // Done at 100 %; deletes the source when the job's eraseSource is set (a
-    // failed removal is ignored).
+    // Done at 100 %; first deletes the source when the job's eraseSource is
+    // set (a failed removal is ignored), so nobody sees Done beside it.
     void markDone();
     // Failed at 100 % with jobErrorMessage(code, text). Returns false, so a
     // converter can return its result.
