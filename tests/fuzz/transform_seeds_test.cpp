@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace in = fuzz::transforminput;
 
-using Bytes = std::vector<uint8_t>;
+using SeedBytes = std::vector<uint8_t>;
 
 // The target's -max_len.
 constexpr size_t LargestSeed = 16384;
@@ -40,10 +40,10 @@ constexpr ColorSpaceCode RgbSpace = 0x52474220u;
 constexpr ColorSpaceCode CmykSpace = 0x434D594Bu;
 constexpr ColorSpaceCode LabSpace = 0x4C616220u;
 
-Bytes ReadFile(const fs::path& path)
+SeedBytes ReadFile(const fs::path& path)
 {
     std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    return SeedBytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
 fs::path ProfileSeeds()
@@ -57,7 +57,7 @@ struct Facts {
     ProfileClass Class;
 };
 
-Facts FactsOf(const Bytes& bytes)
+Facts FactsOf(const SeedBytes& bytes)
 {
     ProfileHandle* profile = OpenProfileFromMemory(bytes.data(), uint32_t(bytes.size()));
     EXPECT_NE(profile, nullptr);
@@ -82,9 +82,9 @@ void FieldOf(ColorSpaceCode space, uint8_t sample, uint8_t modifiers, uint8_t fi
     for (int i = 0; i < 4; ++i) field[1 + i] = uint8_t(word >> (24 - 8 * i));
 }
 
-Bytes Pattern(size_t size)
+SeedBytes Pattern(size_t size)
 {
-    Bytes pattern(size);
+    SeedBytes pattern(size);
     uint32_t state = 12345;
     for (uint8_t& b : pattern) {
         state = state * 1103515245u + 12345u;
@@ -93,30 +93,30 @@ Bytes Pattern(size_t size)
     return pattern;
 }
 
-std::vector<std::pair<std::string, Bytes>> TransformSeeds()
+std::vector<std::pair<std::string, SeedBytes>> TransformSeeds()
 {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(ProfileSeeds()))
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
-    const Bytes rgb = ReadFile(ProfileSeeds() / "rgb_v4_linked_trc.icc");
-    const Bytes cmyk = ReadFile(ProfileSeeds() / "output_v4_cmyk.icc");
-    const Bytes lab = ReadFile(ProfileSeeds() / "lab_v2_identity.icc");
-    const Bytes pixels = Pattern(96);
+    const SeedBytes rgb = ReadFile(ProfileSeeds() / "rgb_v4_linked_trc.icc");
+    const SeedBytes cmyk = ReadFile(ProfileSeeds() / "output_v4_cmyk.icc");
+    const SeedBytes lab = ReadFile(ProfileSeeds() / "lab_v2_identity.icc");
+    const SeedBytes pixels = Pattern(96);
     // 8-bit samples, 16-bit ones, floats (indices of the sample table).
     constexpr uint8_t Byte = 0, Word = 1, Float = 4;
 
-    std::vector<std::pair<std::string, Bytes>> seeds;
-    auto add = [&](const std::string& name, in::Header header, const Bytes& first,
-                   const Bytes& second) {
+    std::vector<std::pair<std::string, SeedBytes>> seeds;
+    auto add = [&](const std::string& name, in::Header header, const SeedBytes& first,
+                   const SeedBytes& second) {
         if (header.Pixels == 0) header.Pixels = 64;
         seeds.emplace_back(name, in::Encode(header, first, second, pixels));
     };
 
     // Every profile seed, to RGB and to CMYK, or alone.
     for (const fs::path& file : files) {
-        const Bytes profile = ReadFile(file);
+        const SeedBytes profile = ReadFile(file);
         const Facts facts = FactsOf(profile);
         const std::string stem = file.stem().string();
         in::Header header;

@@ -9,8 +9,6 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Rgb15 = Rgb16 | PixelFormat::FifteenBit;
-constexpr uint32_t Copy = TransformFlag::CopyExtraChannels;
 
 PipelinePtr LinkPair(EngineContext* context, Space from, Space to)
 {
@@ -44,7 +42,7 @@ PipelinePtr MatrixShaperLike(EngineContext* context, uint32_t channels, uint32_t
     return p;
 }
 
-struct DeclineCase {
+struct FactoryDeclineCase {
     const char* Name;
     std::function<PipelinePtr(EngineContext*)> Pipeline;
     uint32_t Input;
@@ -57,7 +55,7 @@ PipelinePtr SrgbToAdobe(EngineContext* c)
     return LinkPair(c, Space::Srgb, Space::AdobeLike);
 }
 
-const DeclineCase DeclineCases[] = {
+const FactoryDeclineCase FactoryDeclineCases[] = {
     {"no acceleration", SrgbToAdobe, Rgb8, Rgb8, TransformFlag::NoAcceleration},
     {"gamut check", SrgbToAdobe, Rgb8, Rgb8, TransformFlag::GamutCheck},
     {"inverted input", SrgbToAdobe, Rgb8 | PixelFormat::Inverted, Rgb8, 0},
@@ -100,7 +98,7 @@ const DeclineCase DeclineCases[] = {
 TEST(AcceleratedFactory, DeclinesLeaveEverythingAsItWas)
 {
     ScopedContext context;
-    for (const DeclineCase& c : DeclineCases) {
+    for (const FactoryDeclineCase& c : FactoryDeclineCases) {
         SCOPED_TRACE(c.Name);
         PipelinePtr pipeline = c.Pipeline(context);
         ASSERT_TRUE(pipeline);

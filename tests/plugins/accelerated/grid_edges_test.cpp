@@ -15,16 +15,14 @@ namespace {
 using namespace test;
 
 using G = GridSpace;
-const std::vector<G> Tables = {G::Srgb, G::LabAdjustment, G::AdobeLike};
 
-constexpr uint32_t Rgb15 = Rgb16 | PixelFormat::FifteenBit;
 constexpr uint32_t PaletteRgb8 = Format(PixelSpace::Rgb, 1, 1);
 constexpr uint32_t XyzFloat = Format(PixelSpace::Xyz, 3, 4, true);
 constexpr uint32_t NonByte = TransformFlag::NonByteInput;
 
 PipelinePtr TablesPipeline(EngineContext* c)
 {
-    return ChainPipeline(c, Tables);
+    return ChainPipeline(c, GridTables);
 }
 
 // The factory's arguments around a pipeline; Take() offers them to a path.
@@ -161,8 +159,8 @@ TEST(GridEdges, EveryAllocationFailureIsACleanDecline)
         uint32_t Input, Output;
     };
     const Case cases[] = {
-        {"8-bit", TryBytePrelinearisedClut, Tables, Rgb8, Rgb8},
-        {"16-bit", TryWordRgbClut, Tables, Rgb16, Rgb16},
+        {"8-bit", TryBytePrelinearisedClut, GridTables, Rgb8, Rgb8},
+        {"16-bit", TryWordRgbClut, GridTables, Rgb16, Rgb16},
         {"8-bit CMYK to RGB", TryByteCmykClut, {G::Press, G::Srgb}, Cmyk8, Rgb8},
         {"8-bit RGB to inverted CMYK", TryByteCmykClut, {G::Srgb, G::Press}, Rgb8,
          Cmyk8 | PixelFormat::Inverted},
@@ -218,10 +216,10 @@ TEST(GridEdges, OnlyTheWordPathMarksFormatsAndKeepsTheNonByteBit)
         const char* Stages;
     };
     const Case cases[] = {
-        {TryBytePrelinearisedClut, Tables, Rgb8, Rgb8, BytePrelinearisedClutWorker,
+        {TryBytePrelinearisedClut, GridTables, Rgb8, Rgb8, BytePrelinearisedClutWorker,
          "[cvst][clut]"},
-        {TryWordRgbClut, Tables, Rgb16, Rgb16, WordRgbClutWorker, "[clut]"},
-        {TryFloatRgbClut, Tables, RgbFloat, RgbFloat, FloatRgbClutWorker, "[clut]"},
+        {TryWordRgbClut, GridTables, Rgb16, Rgb16, WordRgbClutWorker, "[clut]"},
+        {TryFloatRgbClut, GridTables, RgbFloat, RgbFloat, FloatRgbClutWorker, "[clut]"},
         {TryFloatCmykClut, {G::Press, G::Srgb}, CmykFloat, RgbFloat, FloatCmykClutWorker,
          "[clut]"},
         {TryFloatLabClut, {G::Lab, G::AdobeLike}, LabFloat, RgbFloat, FloatLabClutWorker,
@@ -256,9 +254,9 @@ TEST(GridEdges, GridPointsOfEachPath)
         uint32_t Points;
     };
     const Case cases[] = {
-        {"8-bit RGB", TryBytePrelinearisedClut, Tables, Rgb8, Rgb8, 0, 33},
-        {"16-bit RGB, dense", TryWordRgbClut, Tables, Rgb16, Rgb16, TransformFlag::DenseGrid, 49},
-        {"float RGB", TryFloatRgbClut, Tables, RgbFloat, RgbFloat, 0, 33},
+        {"8-bit RGB", TryBytePrelinearisedClut, GridTables, Rgb8, Rgb8, 0, 33},
+        {"16-bit RGB, dense", TryWordRgbClut, GridTables, Rgb16, Rgb16, TransformFlag::DenseGrid, 49},
+        {"float RGB", TryFloatRgbClut, GridTables, RgbFloat, RgbFloat, 0, 33},
         // CMYK input takes the counts of an RGB space, not those of CMYK.
         {"float CMYK", TryFloatCmykClut, {G::Press, G::Srgb}, CmykFloat, RgbFloat, 0, 33},
         {"float CMYK, dense", TryFloatCmykClut, {G::Press, G::Srgb}, CmykFloat, RgbFloat,
@@ -298,7 +296,7 @@ std::vector<T> ApplyTo(Transform* t, const std::vector<T>& input, size_t outputs
 TEST(GridEdges, FloatRgbInputsAreClampedToTheUnitCube)
 {
     AcceleratedContext fast;
-    TransformPtr t = ChainTransform(fast, Tables, RgbFloat, RgbFloat);
+    TransformPtr t = ChainTransform(fast, GridTables, RgbFloat, RgbFloat);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->Worker, FloatRgbClutWorker);
     const float nan = std::nanf("");
@@ -350,7 +348,7 @@ TEST(GridEdges, JustBelowFullScaleLandsOnTheLastNode)
         {"Lab, L*", {G::Lab, G::AdobeLike}, LabFloat, RgbFloat, 0, 100.0f, {0}},
         {"Lab on a dense grid, L*", {G::Lab, G::AdobeLike}, LabFloat, RgbFloat,
          TransformFlag::DenseGrid, 100.0f, {0}},
-        {"RGB on a 49-point grid", Tables, RgbFloat, RgbFloat, TransformFlag::DenseGrid, 1.0f,
+        {"RGB on a 49-point grid", GridTables, RgbFloat, RgbFloat, TransformFlag::DenseGrid, 1.0f,
          {0, 1, 2}},
     };
     AcceleratedContext fast;
@@ -656,8 +654,8 @@ TEST(GridEdges, PaletteAndSignedLabBuffersTakeTheStockRoad)
 
     {
         SCOPED_TRACE("palette");
-        TransformPtr t = ChainTransform(fast, Tables, PaletteRgb8, Rgb8);
-        TransformPtr colours = ChainTransform(stock, Tables, Rgb8, Rgb8);
+        TransformPtr t = ChainTransform(fast, GridTables, PaletteRgb8, Rgb8);
+        TransformPtr colours = ChainTransform(stock, GridTables, Rgb8, Rgb8);
         ASSERT_TRUE(t && colours);
         EXPECT_EQ(QueryTransformPluginData(t.get()), nullptr);
         const std::vector<uint8_t> indices = {0, 1, 2, 3, 3, 2, 1, 0};
@@ -731,7 +729,7 @@ TEST(GridEdges, ThreadedSlicesGiveTheSingleThreadedResult)
         uint32_t Input, Output;
     };
     const Case cases[] = {
-        {"8-bit", Tables, Rgb8, Rgb8},
+        {"8-bit", GridTables, Rgb8, Rgb8},
         {"16-bit, marked formats", {G::Srgb, G::Press}, Rgb16, Cmyk16},
         {"float CMYK", {G::Press, G::Srgb}, CmykFloat, RgbFloat},
     };

@@ -115,6 +115,10 @@ enum class GridSpace {
     ClippingCreamPrinter,  // the same on cream paper
 };
 
+// The grids the tests build, one of each kind.
+inline const std::vector<GridSpace> GridTables = {GridSpace::Srgb, GridSpace::LabAdjustment,
+                                                  GridSpace::AdobeLike};
+
 inline ProfilePtr MakeGridProfile(GridSpace space)
 {
     switch (space) {

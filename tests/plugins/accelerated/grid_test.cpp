@@ -12,16 +12,12 @@ namespace {
 using namespace test;
 
 using G = GridSpace;
-constexpr uint32_t Copy = TransformFlag::CopyExtraChannels;
 constexpr uint32_t Rgba16 = Rgb16 | PixelFormat::Extra(1);
-constexpr uint32_t Bgra8 = Rgba8 | PixelFormat::Reverse | PixelFormat::ExtraFirst;
-constexpr uint32_t RgbPlanar8 = Rgb8 | PixelFormat::Planar;
 constexpr uint32_t RgbaFloat = RgbFloat | PixelFormat::Extra(1);
 constexpr uint32_t BgrFloat = RgbFloat | PixelFormat::Reverse;
 constexpr uint32_t InvertedCmyk8 = Cmyk8 | PixelFormat::Inverted;
 constexpr uint32_t CmykPlanar8 = Cmyk8 | PixelFormat::Planar;
 
-const std::vector<G> Tables = {G::Srgb, G::LabAdjustment, G::AdobeLike};
 
 // ---------------------------------------------------------------------------
 // Against the stock road
@@ -181,11 +177,11 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
     // interpolates it in the same fixed point: nothing may differ.
     const TransformWorker ByteGrid = ByteGridWorker();
     const AgreementCase integerCases[] = {
-        {"8-bit RGB through tables", Tables, Rgb8, Rgb8, 0, BytePrelinearisedClutWorker, 1},
-        {"8-bit RGBA, alpha copied", Tables, Rgba8, Rgba8, Copy, BytePrelinearisedClutWorker, 1},
-        {"8-bit BGRA to RGBA, alpha copied", Tables, Bgra8, Rgba8, Copy,
+        {"8-bit RGB through tables", GridTables, Rgb8, Rgb8, 0, BytePrelinearisedClutWorker, 1},
+        {"8-bit RGBA, alpha copied", GridTables, Rgba8, Rgba8, Copy, BytePrelinearisedClutWorker, 1},
+        {"8-bit BGRA to RGBA, alpha copied", GridTables, Bgra8, Rgba8, Copy,
          BytePrelinearisedClutWorker, 1},
-        {"8-bit planar", Tables, RgbPlanar8, RgbPlanar8, 0, BytePrelinearisedClutWorker, 1},
+        {"8-bit planar", GridTables, RgbPlanar8, RgbPlanar8, 0, BytePrelinearisedClutWorker, 1},
         // 8-bit RGB or CMYK in, RGB or CMYK out: the optimiser's own plain
         // grid, interpolated in its fixed point (the SSE2 kernel in 15 bits:
         // one step), stored inverted or not.
@@ -203,10 +199,10 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
          Cmyk8 | PixelFormat::ExtraFirst, 0, ByteGrid, 1},
         {"8-bit RGB from a printer clipping to white, to CMYK", {G::ClippingPrinter, G::Press},
          Rgb8, Cmyk8, 0, ByteGrid, 1},
-        {"8-bit inverted RGB to RGB", Tables, Rgb8 | PixelFormat::Inverted, Rgb8, 0, StockRoad,
+        {"8-bit inverted RGB to RGB", GridTables, Rgb8 | PixelFormat::Inverted, Rgb8, 0, StockRoad,
          0},
-        {"16-bit RGB through tables", Tables, Rgb16, Rgb16, 0, WordRgbClutWorker, 0},
-        {"16-bit RGBA, alpha copied", Tables, Rgba16, Rgba16, Copy, WordRgbClutWorker, 0},
+        {"16-bit RGB through tables", GridTables, Rgb16, Rgb16, 0, WordRgbClutWorker, 0},
+        {"16-bit RGBA, alpha copied", GridTables, Rgba16, Rgba16, Copy, WordRgbClutWorker, 0},
         {"16-bit RGB to Lab", {G::Srgb, G::LabAdjustment, G::Lab}, Rgb16, Lab16, 0,
          WordRgbClutWorker, 0},
         {"16-bit RGB to CMYK", {G::Srgb, G::Press}, Rgb16, Cmyk16, 0, WordRgbClutWorker, 0},
@@ -226,8 +222,8 @@ TEST(GridPaths, EachPathAgreesWithTheStockRoad)
     // and at worst within twice its largest (the grids differ in size and
     // spacing for CMYK and Lab input).
     const AgreementCase floatCases[] = {
-        {"float RGB through tables", Tables, RgbFloat, RgbFloat, 0, FloatRgbClutWorker, 0},
-        {"float RGBA to BGR", Tables, RgbaFloat, BgrFloat, 0, FloatRgbClutWorker, 0},
+        {"float RGB through tables", GridTables, RgbFloat, RgbFloat, 0, FloatRgbClutWorker, 0},
+        {"float RGBA to BGR", GridTables, RgbaFloat, BgrFloat, 0, FloatRgbClutWorker, 0},
         {"float RGB to CMYK", {G::Srgb, G::Press}, RgbFloat, CmykFloat, 0, FloatRgbClutWorker, 0},
         {"float RGB to Lab", {G::Srgb, G::LabAdjustment, G::Lab}, RgbFloat, LabFloat, 0,
          FloatRgbClutWorker, 0},
@@ -304,7 +300,7 @@ std::vector<T> ApplyTo(Transform* t, const std::vector<T>& input, size_t pixels,
 TEST(GridPaths, ByteWorkerGivesTheOptimisersEvaluatorBytes)
 {
     AcceleratedContext fast;
-    TransformPtr t = ChainTransform(fast, Tables, Rgb8, Rgb8);
+    TransformPtr t = ChainTransform(fast, GridTables, Rgb8, Rgb8);
     ASSERT_TRUE(t);
     ASSERT_EQ(t->Worker, BytePrelinearisedClutWorker);
     const auto* data = static_cast<const PrelinearisedGrid8*>(QueryTransformPluginData(t.get()));
@@ -329,7 +325,7 @@ TEST(GridPaths, WordWorkerGivesTheGridsOwnKernelValues)
         uint32_t Output;
     };
     const Case cases[] = {
-        {"to RGB", Tables, Rgb16},
+        {"to RGB", GridTables, Rgb16},
         {"to CMYK", {G::Srgb, G::Press}, Cmyk16},
         {"to gray", {G::Srgb, G::LabAdjustment, G::Lab}, Lab16},
     };
@@ -460,7 +456,7 @@ struct FloatWorkerCase {
 TEST(GridPaths, FloatWorkersGiveTheEnginesInterpolationOfTheirGrid)
 {
     const FloatWorkerCase cases[] = {
-        {"RGB to RGB", Tables, RgbFloat, RgbFloat, FloatRgbClutWorker, 1.0f},
+        {"RGB to RGB", GridTables, RgbFloat, RgbFloat, FloatRgbClutWorker, 1.0f},
         {"RGB to CMYK", {G::Srgb, G::Press}, RgbFloat, CmykFloat, FloatRgbClutWorker, 1.0f},
         {"CMYK to RGB", {G::Press, G::Srgb}, CmykFloat, RgbFloat, FloatCmykClutWorker, 100.0f},
         {"Lab to CMYK", {G::Lab, G::Press}, LabFloat, CmykFloat, FloatLabClutWorker, 100.0f},

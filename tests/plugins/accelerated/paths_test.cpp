@@ -12,14 +12,10 @@ using namespace test;
 
 constexpr uint32_t Rgba8Copy = Rgba8;
 constexpr uint32_t Argb8 = Rgb8 | PixelFormat::Extra(1) | PixelFormat::ExtraFirst;
-constexpr uint32_t Bgra8 = Argb8 | PixelFormat::Reverse;
 constexpr uint32_t Bgr8 = Rgb8 | PixelFormat::Reverse;
-constexpr uint32_t RgbPlanar8 = Rgb8 | PixelFormat::Planar;
-constexpr uint32_t Rgb15 = Rgb16 | PixelFormat::FifteenBit;
 constexpr uint32_t Bgr15 = Rgb15 | PixelFormat::Reverse;
 constexpr uint32_t Rgba15 = Rgb15 | PixelFormat::Extra(1);
 constexpr uint32_t GrayFloat = Format(PixelSpace::Gray, 1, 4, true);
-constexpr uint32_t Copy = TransformFlag::CopyExtraChannels;
 
 struct PathCase {
     const char* Name;

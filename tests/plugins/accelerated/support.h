@@ -12,6 +12,12 @@
 
 namespace cms::test {
 
+// Format words and flags the plug-in's tests share beyond the engine's.
+constexpr uint32_t Rgb15 = Rgb16 | PixelFormat::FifteenBit;
+constexpr uint32_t Bgra8 = Rgba8 | PixelFormat::Reverse | PixelFormat::ExtraFirst;
+constexpr uint32_t RgbPlanar8 = Rgb8 | PixelFormat::Planar;
+constexpr uint32_t Copy = TransformFlag::CopyExtraChannels;
+
 // A context with the plug-in chain registered.
 struct AcceleratedContext : ScopedContext {
     AcceleratedContext() : ScopedContext(GetAcceleratedTransformsPlugin()) {}

@@ -12,7 +12,7 @@ namespace {
 
 using namespace test;
 
-std::string Bytes(const char* text, size_t n)
+std::string TextBytes(const char* text, size_t n)
 {
     return std::string(text, n);
 }
@@ -528,7 +528,7 @@ TEST(CgatsParser, AtMost255Tables)
 TEST(CgatsLoad, MemoryTextEndsAtItsLengthOrAZeroByte)
 {
     ScopedContext ctx;
-    const std::string text = Bytes("CGATS.17\nA 1\nB 2\n\0C 3\n", 22);
+    const std::string text = TextBytes("CGATS.17\nA 1\nB 2\n\0C 3\n", 22);
     CgatsPtr zero = ParseCgats(ctx, text);
     ASSERT_NE(zero, nullptr);
     EXPECT_STREQ(GetCgatsPropertyText(zero.get(), "B"), "2");
@@ -579,7 +579,7 @@ TEST(CgatsLoad, MissingOrSpecialFilesAreRefused)
     // A file that is not CGATS text is refused without a report.
     global.clear();
     const std::string binary = dir.File("binary.bin");
-    WriteTextFile(binary, Bytes("II*\0\x08\0\0\0\x10\0\xfe\0\x04\0\n", 15));
+    WriteTextFile(binary, TextBytes("II*\0\x08\0\0\0\x10\0\xfe\0\x04\0\n", 15));
     EXPECT_EQ(CgatsPtr(LoadCgatsFile(ctx, binary.c_str())), nullptr);
     EXPECT_TRUE(global.empty()) << global.last();
 }

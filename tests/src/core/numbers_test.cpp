@@ -13,15 +13,15 @@
 namespace cms {
 namespace {
 
+using test::Inf;
+using test::NaN;
 using test::ReportCollector;
 using test::ScopedContext;
-using Bytes = std::vector<uint8_t>;
+using ByteVector = std::vector<uint8_t>;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // A memory stream over a private copy of `bytes`.
-ProfileStream* Reader(EngineContext* context, Bytes bytes)
+ProfileStream* Reader(EngineContext* context, ByteVector bytes)
 {
     const uint32_t size = uint32_t(bytes.size());
     bytes.push_back(0);  // never a null block, even for size 0
@@ -38,9 +38,9 @@ struct StreamGuard {
 };
 
 // Runs `write` over a memory stream and returns the bytes it produced.
-Bytes Written(EngineContext* context, const std::function<bool(ProfileStream*)>& write)
+ByteVector Written(EngineContext* context, const std::function<bool(ProfileStream*)>& write)
 {
-    Bytes block(256, 0xEE);  // larger than anything a test writes: writes past it are cut
+    ByteVector block(256, 0xEE);  // larger than anything a test writes: writes past it are cut
     ProfileStream* stream = NewMemoryStream(context, block.data(), uint32_t(block.size()), "w");
     if (!stream) return {};
     const bool ok = write(stream);
@@ -146,7 +146,7 @@ TEST(ByteSwap, ReversesTheBytes)
 // Dates
 
 // 2024-02-29 12:34:56 as stored in a profile header.
-const Bytes LeapDay = {0x07, 0xE8, 0x00, 0x02, 0x00, 0x1D, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x38};
+const ByteVector LeapDay = {0x07, 0xE8, 0x00, 0x02, 0x00, 0x1D, 0x00, 0x0C, 0x00, 0x22, 0x00, 0x38};
 
 TEST(DateTime, LeapDayDecodesIntoTm)
 {
@@ -179,7 +179,7 @@ TEST(DateTime, TmEncodesBigEndianAndRoundTrips)
     in.tm_sec = 56;
     DateTimeNumber stored;
     TmToDateTimeNumber(&stored, &in);
-    Bytes bytes(sizeof stored);
+    ByteVector bytes(sizeof stored);
     std::memcpy(bytes.data(), &stored, sizeof stored);
     EXPECT_EQ(bytes, LeapDay);
 
@@ -227,7 +227,7 @@ TEST(BigEndianIo, WritersStoreMostSignificantByteFirst)
     const struct {
         const char* name;
         std::function<bool(ProfileStream*)> write;
-        Bytes expected;
+        ByteVector expected;
     } cases[] = {
         {"u8", [](ProfileStream* s) { return WriteBeU8(s, 0xAB); }, {0xAB}},
         {"u16", [](ProfileStream* s) { return WriteBeU16(s, 0x1234); }, {0x12, 0x34}},
@@ -292,7 +292,7 @@ TEST(BigEndianIo, EveryValueRoundTripsThroughMemory)
     const float floats[] = {0.0f, -0.0f, 1.0f, -3.25f, 9.9999993e19f,
                             std::numeric_limits<float>::min()};
     ScopedContext context;
-    const Bytes bytes = Written(context, [&](ProfileStream* s) {
+    const ByteVector bytes = Written(context, [&](ProfileStream* s) {
         bool ok = WriteBeU8(s, 0x80) && WriteBeU16(s, 0xBEEF) && WriteBeU32(s, 0xCAFEF00Du) &&
                   WriteBeU64(s, 0xFEDCBA9876543210ull) && WriteBeS15Fixed16(s, -2.25) &&
                   WriteBeXyz(s, &xyz) && WriteBeU16Array(s, 3, array) &&
@@ -365,7 +365,7 @@ TEST(BigEndianIo, ShortReadLeavesTheOutputUntouched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reports.clear();
-        ProfileStream* in = Reader(context, Bytes(c.available, 0x41));
+        ProfileStream* in = Reader(context, ByteVector(c.available, 0x41));
         ASSERT_NE(in, nullptr);
         StreamGuard guard{in};
         EXPECT_TRUE(c.read(in));
@@ -377,7 +377,7 @@ TEST(BigEndianIo, ShortReadLeavesTheOutputUntouched)
 TEST(BigEndianIo, NullOutputReadsAndDiscards)
 {
     ScopedContext context;
-    ProfileStream* in = Reader(context, Bytes(64, 0x41));
+    ProfileStream* in = Reader(context, ByteVector(64, 0x41));
     ASSERT_NE(in, nullptr);
     StreamGuard guard{in};
     EXPECT_TRUE(ReadBeU8(in, nullptr));
@@ -407,7 +407,7 @@ TEST(BigEndianIo, ArrayReadKeepsTheValuesBeforeTheFailure)
 TEST(BigEndianIo, Float32RefusesOutOfRangeAfterStoring)
 {
     const struct {
-        Bytes bytes;
+        ByteVector bytes;
         bool accepted;
         const char* what;
     } cases[] = {
@@ -463,7 +463,7 @@ TEST(Alignment, SkipReadsUpToTheNextMultipleOfFour)
     ScopedContext context;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        ProfileStream* in = Reader(context, Bytes(12, 0));
+        ProfileStream* in = Reader(context, ByteVector(12, 0));
         ASSERT_NE(in, nullptr);
         StreamGuard guard{in};
         ASSERT_TRUE(in->Seek(in, c.from));
@@ -476,7 +476,7 @@ TEST(Alignment, SkipFailsWhenThePaddingIsMissing)
 {
     ScopedContext context;
     ReportCollector reports(context);
-    ProfileStream* in = Reader(context, Bytes(10, 0));
+    ProfileStream* in = Reader(context, ByteVector(10, 0));
     ASSERT_NE(in, nullptr);
     StreamGuard guard{in};
     ASSERT_TRUE(in->Seek(in, 9));
@@ -493,7 +493,7 @@ TEST(Alignment, WritePaddingAddsZerosUpToTheNextMultipleOfFour)
     ScopedContext context;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        Bytes block(16, 0xEE);
+        ByteVector block(16, 0xEE);
         ProfileStream* out = NewMemoryStream(context, block.data(), 16, "w");
         ASSERT_NE(out, nullptr);
         StreamGuard guard{out};
@@ -546,7 +546,7 @@ struct RecordingStream {
 TEST(BigEndianIo, EachValueIsOneStreamCallOfItsBytes)
 {
     ScopedContext context;
-    RecordingStream in(Reader(context, Bytes(64, 0x01)));
+    RecordingStream in(Reader(context, ByteVector(64, 0x01)));
     ASSERT_NE(in.inner, nullptr);
     ASSERT_TRUE(ReadBeXyz(in.stream(), nullptr));
     ASSERT_TRUE(ReadBeU16Array(in.stream(), 3, nullptr));
@@ -556,7 +556,7 @@ TEST(BigEndianIo, EachValueIsOneStreamCallOfItsBytes)
     ASSERT_TRUE(SkipAlignmentPadding(in.stream()));
     EXPECT_EQ(in.reads, (std::vector<uint32_t>{12, 2, 2, 2, 8, 8, 3}));
 
-    Bytes block(64);
+    ByteVector block(64);
     RecordingStream out(NewMemoryStream(context, block.data(), 64, "w"));
     ASSERT_NE(out.inner, nullptr);
     const XyzColor xyz = {1, 1, 1};
@@ -572,7 +572,7 @@ TEST(BigEndianIo, EachValueIsOneStreamCallOfItsBytes)
 TEST(BigEndianIo, ArrayWriteStopsAtTheFirstFailedWrite)
 {
     ScopedContext context;
-    Bytes block(16, 0xEE);
+    ByteVector block(16, 0xEE);
     RecordingStream out(NewMemoryStream(context, block.data(), 16, "w"));
     ASSERT_NE(out.inner, nullptr);
     out.writesAllowed = 2;

@@ -11,10 +11,10 @@
 namespace cms {
 namespace {
 
+using test::Inf;
+using test::NaN;
 using test::ReportCollector;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 using Rows = double[3][3];
 

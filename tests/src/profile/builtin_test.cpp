@@ -16,7 +16,7 @@ using namespace test;
 constexpr size_t CreationDateOffset = 24;  // 12 bytes in the header
 constexpr size_t CreationDateBytes = 12;
 
-struct DirectoryEntry {
+struct NamedDirectoryEntry {
     std::string Signature;
     uint32_t Offset;
     uint32_t Size;
@@ -24,31 +24,31 @@ struct DirectoryEntry {
 };
 
 // The tag directory of saved bytes, in file order.
-std::vector<DirectoryEntry> Directory(const std::vector<uint8_t>& bytes)
+std::vector<NamedDirectoryEntry> NamedDirectory(const std::vector<uint8_t>& bytes)
 {
-    std::vector<DirectoryEntry> entries;
+    std::vector<NamedDirectoryEntry> entries;
     if (bytes.size() < 132) return entries;
     const uint32_t count = Get32(bytes, 128);
     for (uint32_t i = 0; i < count && 132 + 12 * size_t(i) + 12 <= bytes.size(); ++i) {
         const size_t at = 132 + 12 * size_t(i);
-        DirectoryEntry e{Text(Get32(bytes, at)), Get32(bytes, at + 4), Get32(bytes, at + 8), ""};
+        NamedDirectoryEntry e{Text(Get32(bytes, at)), Get32(bytes, at + 4), Get32(bytes, at + 8), ""};
         if (size_t(e.Offset) + 4 <= bytes.size()) e.Type = Text(Get32(bytes, e.Offset));
         entries.push_back(e);
     }
     return entries;
 }
 
-const DirectoryEntry* FindEntry(const std::vector<DirectoryEntry>& directory, const char* tag)
+const NamedDirectoryEntry* FindEntry(const std::vector<NamedDirectoryEntry>& directory, const char* tag)
 {
-    for (const DirectoryEntry& e : directory)
+    for (const NamedDirectoryEntry& e : directory)
         if (e.Signature == tag) return &e;
     return nullptr;
 }
 
-std::vector<std::string> TagOrder(const std::vector<DirectoryEntry>& directory)
+std::vector<std::string> TagOrder(const std::vector<NamedDirectoryEntry>& directory)
 {
     std::vector<std::string> order;
-    for (const DirectoryEntry& e : directory) order.push_back(e.Signature);
+    for (const NamedDirectoryEntry& e : directory) order.push_back(e.Signature);
     return order;
 }
 
@@ -69,13 +69,13 @@ TEST(BuiltinProfiles, SrgbSavedHasTheTagsInOrderWithSharedCurves)
     ProfilePtr profile(BuildSrgbProfile());
     ASSERT_NE(profile, nullptr);
     const std::vector<uint8_t> bytes = SaveBytes(profile.get());
-    const std::vector<DirectoryEntry> directory = Directory(bytes);
+    const std::vector<NamedDirectoryEntry> directory = NamedDirectory(bytes);
     EXPECT_EQ(TagOrder(directory),
               (std::vector<std::string>{"desc", "cprt", "wtpt", "chad", "rXYZ", "bXYZ", "gXYZ",
                                         "rTRC", "gTRC", "bTRC", "chrm"}));
-    const DirectoryEntry* r = FindEntry(directory, "rTRC");
-    const DirectoryEntry* g = FindEntry(directory, "gTRC");
-    const DirectoryEntry* b = FindEntry(directory, "bTRC");
+    const NamedDirectoryEntry* r = FindEntry(directory, "rTRC");
+    const NamedDirectoryEntry* g = FindEntry(directory, "gTRC");
+    const NamedDirectoryEntry* b = FindEntry(directory, "bTRC");
     ASSERT_TRUE(r && g && b);
     EXPECT_EQ(g->Offset, r->Offset);
     EXPECT_EQ(b->Offset, r->Offset);
@@ -171,13 +171,13 @@ TEST(BuiltinProfiles, RgbStoresDistinctCurvesAndLinksOnlySameObjects)
     const ToneCurve* curves[3] = {gamma18.get(), gamma22.get(), gamma18.get()};
     ProfilePtr profile(BuildRgbProfile(&d65, &primaries, curves));
     ASSERT_NE(profile, nullptr);
-    std::vector<DirectoryEntry> directory = Directory(SaveBytes(profile.get()));
+    std::vector<NamedDirectoryEntry> directory = NamedDirectory(SaveBytes(profile.get()));
     EXPECT_NE(FindEntry(directory, "gTRC")->Offset, FindEntry(directory, "rTRC")->Offset);
     EXPECT_EQ(FindEntry(directory, "bTRC")->Offset, FindEntry(directory, "rTRC")->Offset);
 
     const ToneCurve* equal[3] = {gamma18.get(), alsoGamma18.get(), alsoGamma18.get()};
     ProfilePtr copies(BuildRgbProfile(&d65, nullptr, equal));
-    directory = Directory(SaveBytes(copies.get()));
+    directory = NamedDirectory(SaveBytes(copies.get()));
     EXPECT_NE(FindEntry(directory, "gTRC")->Offset, FindEntry(directory, "rTRC")->Offset);
     EXPECT_NE(FindEntry(directory, "bTRC")->Offset, FindEntry(directory, "rTRC")->Offset);
     EXPECT_EQ(TagOrder(directory), (std::vector<std::string>{"desc", "cprt", "wtpt", "chad",
@@ -192,7 +192,7 @@ TEST(BuiltinProfiles, RgbPrimariesWithoutWhiteStoreNoColorants)
     const Primaries primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
     ProfilePtr profile(BuildRgbProfile(nullptr, &primaries, nullptr));
     ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(TagOrder(Directory(SaveBytes(profile.get()))),
+    EXPECT_EQ(TagOrder(NamedDirectory(SaveBytes(profile.get()))),
               (std::vector<std::string>{"desc", "cprt", "chrm"}));
     char text[32];
     ASSERT_EQ(
@@ -209,7 +209,7 @@ TEST(BuiltinProfiles, GrayWithoutWhiteOrCurveHasOnlyItsTexts)
 {
     ProfilePtr empty(BuildGrayProfile(nullptr, nullptr));
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(TagOrder(Directory(SaveBytes(empty.get()))),
+    EXPECT_EQ(TagOrder(NamedDirectory(SaveBytes(empty.get()))),
               (std::vector<std::string>{"desc", "cprt"}));
     EXPECT_EQ(GetProfileColorSpace(empty.get()), SpaceSig::Gray);
     EXPECT_EQ(GetProfilePcs(empty.get()), FourCC("XYZ "));
@@ -217,7 +217,7 @@ TEST(BuiltinProfiles, GrayWithoutWhiteOrCurveHasOnlyItsTexts)
     const XyYColor d65 = {0.3127, 0.3290, 1.0};
     CurvePtr gamma(BuildGammaCurve(nullptr, 2.2));
     ProfilePtr full(BuildGrayProfile(&d65, gamma.get()));
-    EXPECT_EQ(TagOrder(Directory(SaveBytes(full.get()))),
+    EXPECT_EQ(TagOrder(NamedDirectory(SaveBytes(full.get()))),
               (std::vector<std::string>{"desc", "cprt", "wtpt", "kTRC"}));
     const auto* white = static_cast<const XyzColor*>(LoadTag(full.get(), TagSig::MediaWhitePoint));
     ASSERT_NE(white, nullptr);
@@ -237,10 +237,10 @@ TEST(BuiltinProfiles, LabV2IsAVersion2AbstractProfileWithA2PointMft2)
     EXPECT_EQ(Text(Get32(bytes, 12)), "abst");
     EXPECT_EQ(Text(Get32(bytes, 16)), "Lab ");
     EXPECT_EQ(Text(Get32(bytes, 20)), "Lab ");
-    const std::vector<DirectoryEntry> directory = Directory(bytes);
+    const std::vector<NamedDirectoryEntry> directory = NamedDirectory(bytes);
     EXPECT_EQ(TagOrder(directory),
               (std::vector<std::string>{"desc", "cprt", "wtpt", "chad", "A2B0"}));
-    const DirectoryEntry* table = FindEntry(directory, "A2B0");
+    const NamedDirectoryEntry* table = FindEntry(directory, "A2B0");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->Type, "mft2");
     EXPECT_EQ(bytes[table->Offset + 8], 3);    // inputs
@@ -281,7 +281,7 @@ TEST_P(BuiltinIdentity, PassesValuesThroughUnchanged)
     ProfilePtr built(c.build());
     ASSERT_NE(built, nullptr);
     const std::vector<uint8_t> bytes = SaveBytes(built.get());
-    EXPECT_EQ(FindEntry(Directory(bytes), "A2B0")->Type, c.tableType);
+    EXPECT_EQ(FindEntry(NamedDirectory(bytes), "A2B0")->Type, c.tableType);
     ProfilePtr profile = OpenProfileMemory(bytes);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(GetProfileVersionWord(profile.get()), c.version);
@@ -352,9 +352,9 @@ TEST(BuiltinProfiles, InkLimitingScalesColourInkAndKeepsBlack)
     ASSERT_NE(built, nullptr);
     EXPECT_TRUE(reports.empty());
     const std::vector<uint8_t> bytes = SaveBytes(built.get());
-    EXPECT_EQ(TagOrder(Directory(bytes)),
+    EXPECT_EQ(TagOrder(NamedDirectory(bytes)),
               (std::vector<std::string>{"desc", "cprt", "A2B0", "pseq", "psid"}));
-    EXPECT_EQ(FindEntry(Directory(bytes), "A2B0")->Type, "mAB ");
+    EXPECT_EQ(FindEntry(NamedDirectory(bytes), "A2B0")->Type, "mAB ");
     ProfilePtr profile = OpenProfileMemory(bytes);
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(GetProfileDeviceClass(profile.get()), ProfileClass::Link);
@@ -452,7 +452,7 @@ TEST(BuiltinProfiles, WriteBuiltinTextsReplacesBothTextsInPlace)
 {
     ProfilePtr profile(BuildSrgbProfile());
     ASSERT_TRUE(WriteBuiltinTexts(profile.get(), "renamed"));
-    const std::vector<DirectoryEntry> directory = Directory(SaveBytes(profile.get()));
+    const std::vector<NamedDirectoryEntry> directory = NamedDirectory(SaveBytes(profile.get()));
     EXPECT_EQ(directory[0].Signature, "desc");
     EXPECT_EQ(directory[1].Signature, "cprt");
     EXPECT_EQ(directory.size(), 11u);

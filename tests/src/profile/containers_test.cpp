@@ -22,7 +22,7 @@ std::string Ascii(const MultiLocalizedUnicode* list)
     return GetLocalizedAscii(list, "en", "US", buffer, sizeof buffer) ? buffer : "<none>";
 }
 
-MultiLocalizedUnicode* Text(EngineContext* context, const char* text)
+MultiLocalizedUnicode* NewText(EngineContext* context, const char* text)
 {
     MultiLocalizedUnicode* list = NewMultiLocalizedUnicode(context, 1);
     if (list && !SetLocalizedAscii(list, "en", "US", text)) {
@@ -353,8 +353,8 @@ TEST(Dictionary, EntriesOwnCopiesOfTheirTexts)
     ScopedContext ctx;
     Owned<Dictionary> dictionary(NewDictionary(ctx));
     char16_t name[] = u"Model", value[] = u"X-100";
-    Owned<MultiLocalizedUnicode> display(Text(ctx, "Model name"));
-    Owned<MultiLocalizedUnicode> shown(Text(ctx, "X 100"));
+    Owned<MultiLocalizedUnicode> display(NewText(ctx, "Model name"));
+    Owned<MultiLocalizedUnicode> shown(NewText(ctx, "X 100"));
     ASSERT_TRUE(AddDictionaryEntry(dictionary.get(), name, value, display.get(), shown.get()));
     ASSERT_TRUE(AddDictionaryEntry(dictionary.get(), u"Flag", nullptr, nullptr, shown.get()));
     name[0] = u'm';
@@ -400,7 +400,7 @@ TEST(Dictionary, NameAndDictionaryAreRequired)
 TEST(Dictionary, FailedAllocationsLeakNothing)
 {
     BudgetContext ctx;
-    Owned<MultiLocalizedUnicode> display(Text(ctx, "shown"));
+    Owned<MultiLocalizedUnicode> display(NewText(ctx, "shown"));
     // The dictionary, then a full entry: the record, two texts, two
     // localized texts of 3 blocks each. A failed add leaves no entry.
     EXPECT_EQ(WalkAllocationFailures([&] {
@@ -458,10 +458,10 @@ ProfileSequenceDescription* TwoProfiles(EngineContext* context)
     first.Attributes = 0x0102030405060708ull;
     first.Technology = FourCC("rpho");
     for (uint8_t i = 0; i < 16; ++i) first.ProfileId[i] = uint8_t(i * 17);
-    first.Manufacturer = Text(context, "Acme");
-    first.Model = Text(context, "Scanner");
-    first.Description = Text(context, "Acme scanner");
-    sequence->Entries[1].Description = Text(context, "Press");
+    first.Manufacturer = NewText(context, "Acme");
+    first.Model = NewText(context, "Scanner");
+    first.Description = NewText(context, "Acme scanner");
+    sequence->Entries[1].Description = NewText(context, "Press");
     if (!first.Manufacturer || !first.Model || !first.Description ||
         !sequence->Entries[1].Description) {
         DestroyProfileSequenceDescription(sequence);

@@ -17,7 +17,7 @@ namespace {
 
 using namespace test;
 
-const float Inf = std::numeric_limits<float>::infinity();
+const float InfFloat = std::numeric_limits<float>::infinity();
 const float NotANumber = std::numeric_limits<float>::quiet_NaN();
 const float Largest = std::numeric_limits<float>::max();
 
@@ -32,8 +32,8 @@ struct FarInput {
 
 const FarInput FarInputs[] = {
     {"NaN", NotANumber, Takes::Zero},
-    {"+inf", Inf, Takes::Upper},
-    {"-inf", -Inf, Takes::Lower},
+    {"+inf", InfFloat, Takes::Upper},
+    {"-inf", -InfFloat, Takes::Lower},
     {"1e38", 1e38f, Takes::Upper},
     {"-1e38", -1e38f, Takes::Lower},
     {"largest", Largest, Takes::Upper},
@@ -168,7 +168,7 @@ TEST_F(SrgbFloatPipelines, PcsToDeviceTakesFarValuesToTheCurveEnds)
         }
     }
 
-    for (float v : {Inf, -Inf}) {
+    for (float v : {InfFloat, -InfFloat}) {
         const Pixel out = Evaluate(output.get(), {{v, v, v}});
         for (int k = 0; k < 3; ++k) EXPECT_EQ(out.v[k], 0.0f) << v << ", output " << k;
     }

@@ -988,7 +988,7 @@ TEST(Readers, InfoTextsByNumber)
     EXPECT_EQ(ReadInfoTextWide(profile.get(), 4, "en", "US", wide, sizeof wide), 0u);
 }
 
-MultiLocalizedUnicode* Text(const char* text)
+MultiLocalizedUnicode* EnglishText(const char* text)
 {
     MultiLocalizedUnicode* list = NewMultiLocalizedUnicode(nullptr, 1);
     EXPECT_TRUE(SetLocalizedAscii(list, "en", "US", text));
@@ -1011,7 +1011,7 @@ TEST(Readers, DescribeProfileChainCopiesIdentitiesAndTexts)
     ASSERT_TRUE(StoreTag(second.get(), FourCC("tech"), &tech));
     for (auto [tag, text] : {std::pair{"dmnd", "Maker"}, std::pair{"dmdd", "Press"},
                              std::pair{"desc", "Proof stock"}}) {
-        MultiLocalizedUnicode* list = Text(text);
+        MultiLocalizedUnicode* list = EnglishText(text);
         ASSERT_TRUE(StoreTag(second.get(), Sig(tag), list));
         DestroyMultiLocalizedUnicode(list);
     }
@@ -1048,7 +1048,7 @@ TEST(Readers, DescribeProfileChainCopiesIdentitiesAndTexts)
 TEST(Readers, WriteSequenceTagsAddsPsidFromVersion4)
 {
     ProfilePtr source(BuildSrgbProfile());
-    MultiLocalizedUnicode* model = Text("Monitor");
+    MultiLocalizedUnicode* model = EnglishText("Monitor");
     ASSERT_TRUE(StoreTag(source.get(), FourCC("dmdd"), model));
     DestroyMultiLocalizedUnicode(model);
     ProfileHandle* const chain[1] = {source.get()};

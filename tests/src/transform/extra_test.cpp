@@ -13,24 +13,24 @@
 namespace cms {
 namespace {
 
+using test::Inf;
+using test::NaN;
 using test::ReportCollector;
 using test::ScopedContext;
 using Buf = std::vector<uint8_t>;
 
 constexpr float NaNf = std::numeric_limits<float>::quiet_NaN();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
-constexpr uint32_t Rgb(uint32_t extra, uint32_t bytes)
+constexpr uint32_t RgbWithExtras(uint32_t extra, uint32_t bytes)
 {
     return PixelFormat::Channels(3) | PixelFormat::Extra(extra) | PixelFormat::Bytes(bytes);
 }
-constexpr uint32_t Rgba8 = Rgb(1, 1);
+constexpr uint32_t Rgba8 = RgbWithExtras(1, 1);
 constexpr uint32_t Argb8 = Rgba8 | PixelFormat::ExtraFirst;
-constexpr uint32_t Rgba16 = Rgb(1, 2);
-constexpr uint32_t RgbaFloat = Rgb(1, 4) | PixelFormat::Float;
-constexpr uint32_t RgbaDouble = Rgb(1, 0) | PixelFormat::Float;
-constexpr uint32_t RgbaHalf = Rgb(1, 2) | PixelFormat::Float;
+constexpr uint32_t Rgba16 = RgbWithExtras(1, 2);
+constexpr uint32_t RgbaFloat = RgbWithExtras(1, 4) | PixelFormat::Float;
+constexpr uint32_t RgbaDouble = RgbWithExtras(1, 0) | PixelFormat::Float;
+constexpr uint32_t RgbaHalf = RgbWithExtras(1, 2) | PixelFormat::Float;
 
 // A zeroed transform record as the workers would hand it to the copier.
 Transform MakeTransform(uint32_t input, uint32_t output, EngineContext* context = nullptr,
@@ -86,7 +86,7 @@ TEST(ExtraChannelCopier, InPlaceCopiesOnlyWhenTheLayoutsDiffer)
     // even a format without a sample kind reports nothing.
     ScopedContext context;
     ReportCollector reports(context);
-    const uint32_t noKind = Rgb(1, 3);
+    const uint32_t noKind = RgbWithExtras(1, 3);
     Buf buffer = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const Buf before = buffer;
     Transform same = MakeTransform(noKind, noKind, context);
@@ -339,7 +339,7 @@ struct OffsetCase {
 TEST(ExtraChannelOffsets, ChunkyAndPlanarPositions)
 {
     using namespace PixelFormat;
-    const uint32_t rgb2x16 = Rgb(2, 2);
+    const uint32_t rgb2x16 = RgbWithExtras(2, 2);
     const OffsetCase cases[] = {
         {"RGBA 8-bit", Rgba8, 0, {3}, 4},
         {"ARGB 8-bit", Argb8, 0, {0}, 4},
@@ -354,7 +354,7 @@ TEST(ExtraChannelOffsets, ChunkyAndPlanarPositions)
          {4, 8, 12, 16, 20, 24, 28}, 32},
         {"RGBA 8-bit planar", Rgba8 | Planar, 100, {300}, 1},
         {"ARGB 16-bit planar", Rgba16 | ExtraFirst | Planar, 100, {0}, 2},
-        {"two extras reversed double planar", Rgb(2, 0) | Float | Reverse | Planar, 1000,
+        {"two extras reversed double planar", RgbWithExtras(2, 0) | Float | Reverse | Planar, 1000,
          {1000, 0}, 8},
         // 14 planes of almost 4 GiB: the offset needs 64 bits.
         {"alpha behind 14 huge planes", Channels(14) | Extra(1) | Bytes(1) | Planar, 0xFFFFFFFFu,
@@ -416,8 +416,8 @@ TEST(ExtraChannelCopier, ReverseAlsoReversesTheExtras)
     // 16-bit A2 A1 B G R in, 8-bit R G B A1 A2 out, two lines of two pixels
     // with padded input lines.
     using namespace PixelFormat;
-    const uint32_t in = Rgb(2, 2) | Reverse;
-    const uint32_t out = Rgb(2, 1);
+    const uint32_t in = RgbWithExtras(2, 2) | Reverse;
+    const uint32_t out = RgbWithExtras(2, 1);
     std::vector<uint16_t> src = {
         0x0202, 0x0101, 9, 9, 9, 0x0404, 0x0303, 9, 9, 9, 0xFFFF,  // line 0 + pad
         0x0606, 0x0505, 9, 9, 9, 0x0808, 0x0707, 9, 9, 9, 0xFFFF,  // line 1 + pad
@@ -457,8 +457,8 @@ TEST(ExtraChannelCopier, UnrecognisedWidthsAreReported)
     using namespace PixelFormat;
     ScopedContext context;
     ReportCollector reports(context);
-    const uint32_t noKind[] = {Rgb(1, 3), Rgb(1, 4), Rgb(1, 0), Rgb(1, 1) | Float,
-                               Rgb(1, 3) | Float};
+    const uint32_t noKind[] = {RgbWithExtras(1, 3), RgbWithExtras(1, 4), RgbWithExtras(1, 0), RgbWithExtras(1, 1) | Float,
+                               RgbWithExtras(1, 3) | Float};
     for (const uint32_t other : noKind) {
         for (const bool asInput : {true, false}) {
             reports.clear();
@@ -491,8 +491,8 @@ TEST(ExtraChannelCopier, NothingHappensWithoutAMatchingNonzeroExtraCount)
     };
     const Case cases[] = {
         {"flag not set", Rgba8, Rgba16, TransformFlag::NoPixelCache},
-        {"extra counts differ", Rgb(2, 1), Rgba16, TransformFlag::CopyExtraChannels},
-        {"no extras", Rgb(0, 1), Rgb(0, 2), TransformFlag::CopyExtraChannels},
+        {"extra counts differ", RgbWithExtras(2, 1), Rgba16, TransformFlag::CopyExtraChannels},
+        {"no extras", RgbWithExtras(0, 1), RgbWithExtras(0, 2), TransformFlag::CopyExtraChannels},
         {"16 samples in", Channels(15) | Extra(1) | Bytes(1), Rgba16,
          TransformFlag::CopyExtraChannels},
         {"16 samples out", Rgba8, Channels(15) | Extra(1) | Bytes(2),

@@ -15,6 +15,8 @@ namespace {
 
 using namespace test::fmt;
 using test::BufferBytes;
+using test::Inf;
+using test::NaN;
 using test::Find16;
 using test::FindFloat;
 using test::FormatTransform;
@@ -24,8 +26,6 @@ using test::RandomBytes;
 using test::SlotOffset;
 using test::StoredOrder;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Inf = std::numeric_limits<double>::infinity();
 
 // One sample of the format's type at `offset`, in the buffer's own units.
 void StoreSample(uint32_t format, std::vector<uint8_t>& buffer, size_t offset, double x)
@@ -78,7 +78,7 @@ uint16_t UnpackOne16(uint32_t format, double x)
     return values[0];
 }
 
-std::string Describe(uint32_t format)
+std::string DescribeFormatWord(uint32_t format)
 {
     std::ostringstream s;
     s << std::hex << "format 0x" << format;
@@ -132,7 +132,7 @@ TEST(FloatSamples, ReadAsWordsWithScaleRoundingAndSaturation)
         for (const auto& c : cases) {
             const uint32_t format = type | c.Layout;
             EXPECT_EQ(UnpackOne16(format, c.Sample), c.Expected)
-                << Describe(format) << " sample " << c.Sample;
+                << DescribeFormatWord(format) << " sample " << c.Sample;
         }
 }
 
@@ -176,7 +176,7 @@ TEST(FloatSamples, WordsRoundTripThroughFloatingPointSamples)
          {Ch(3) | Rgb, Ch(4) | Cmyk, Ch(3) | Rgb | Inverted, Ch(4) | Cmyk | Inverted | Reverse}) {
         for (uint32_t type : {Dbl, Single, Half}) {
             const uint32_t format = type | layout;
-            SCOPED_TRACE(Describe(format));
+            SCOPED_TRACE(DescribeFormatWord(format));
             const WordFormatter pack = Find16(format, FormatterOutput);
             const WordFormatter unpack = Find16(format, FormatterInput);
             ASSERT_NE(pack, nullptr);
@@ -214,7 +214,7 @@ std::vector<float> UnpackFloats(uint32_t format, std::vector<uint8_t>& buffer)
 {
     Transform t = FormatTransform(format, 0);
     FloatFormatter routine = FindFloat(format, FormatterInput);
-    EXPECT_NE(routine, nullptr) << Describe(format);
+    EXPECT_NE(routine, nullptr) << DescribeFormatWord(format);
     float values[16] = {};
     if (routine) {
         EXPECT_EQ(routine(&t, values, buffer.data(), 0), buffer.data() + buffer.size());
@@ -227,7 +227,7 @@ std::vector<uint8_t> PackFloats(uint32_t format, std::vector<float> values)
     std::vector<uint8_t> buffer(BufferBytes(format, 1, 0), 0xEE);
     Transform t = FormatTransform(0, format);
     FloatFormatter routine = FindFloat(format, FormatterOutput);
-    EXPECT_NE(routine, nullptr) << Describe(format);
+    EXPECT_NE(routine, nullptr) << DescribeFormatWord(format);
     values.resize(16);
     if (routine) {
         EXPECT_EQ(routine(&t, values.data(), buffer.data(), 0), buffer.data() + buffer.size());
@@ -260,21 +260,21 @@ TEST(FloatPath, FloatingPointSamplesKeepTheirRangeAndScalePercentages)
             const uint32_t format = type | c.Layout;
             std::vector<uint8_t> buffer = Filled(format, c.Sample);
             const std::vector<float> values = UnpackFloats(format, buffer);
-            for (float v : values) ExpectSameFloat(v, c.Value, Describe(format));
+            for (float v : values) ExpectSameFloat(v, c.Value, DescribeFormatWord(format));
 
             // And back, inverted too.
             const std::vector<uint8_t> out = PackFloats(format, values);
             const double top = IsInkSpace(format) ? 100.0 : 1.0;
             const double back = LoadSample(format, out, 0);
             if (std::isnan(c.Sample))
-                EXPECT_TRUE(std::isnan(back)) << Describe(format);
+                EXPECT_TRUE(std::isnan(back)) << DescribeFormatWord(format);
             else
-                EXPECT_EQ(back, c.Sample) << Describe(format);
+                EXPECT_EQ(back, c.Sample) << DescribeFormatWord(format);
             if (std::isfinite(c.Sample)) {
                 const uint32_t inverted = format | Inverted;
                 EXPECT_NEAR(LoadSample(inverted, PackFloats(inverted, values), 0), top - c.Sample,
                             top * 1e-6)
-                    << Describe(inverted);
+                    << DescribeFormatWord(inverted);
             }
         }
 }
@@ -346,7 +346,7 @@ TEST(FloatPath, HalfOutputTruncatesAndKeepsSpecialValues)
     for (const auto& c : cases) {
         const uint32_t format = Half | c.Layout;
         EXPECT_EQ(Get<uint16_t>(PackFloats(format, std::vector<float>(4, c.Value)), 0), c.Half)
-            << Describe(format);
+            << DescribeFormatWord(format);
     }
     const uint16_t nan =
         Get<uint16_t>(PackFloats(Half | Ch(3), std::vector<float>(3, float(NaN))), 0);
@@ -379,7 +379,7 @@ TEST(FloatPath, PremultipliedInputDividesByTheAlphaAboveZero)
                 StoreSample(c.Format, buffer, i * FormatSampleSize(c.Format), c.Samples[i]);
             const std::vector<float> values = UnpackFloats(c.Format, buffer);
             for (size_t k = 0; k < c.Values.size(); ++k)
-                EXPECT_FLOAT_EQ(values[k], c.Values[k]) << Describe(c.Format) << " value " << k;
+                EXPECT_FLOAT_EQ(values[k], c.Values[k]) << DescribeFormatWord(c.Format) << " value " << k;
         }
     }
 }
@@ -405,7 +405,7 @@ TEST(LabXyzSamples, SixteenBitPathUsesTheVersion4AndFixedPointEncodings)
         for (uint32_t layout : {0u, Extra(1), Extra(2) | Planar}) {
             for (const auto& c : cases) {
                 const uint32_t format = type | Ch(3) | c.Space | layout;
-                SCOPED_TRACE(Describe(format));
+                SCOPED_TRACE(DescribeFormatWord(format));
                 const size_t planeBytes = (format & Planar) ? FormatSampleSize(format) : 0;
                 std::vector<uint8_t> buffer(BufferBytes(format, 1, planeBytes), 0xEE);
                 for (size_t k = 0; k < 3; ++k)
@@ -630,7 +630,7 @@ TEST(FloatLayouts, FloatingPointRoutinesFollowTheLayoutRules)
                                                Inverted, Inverted | Reverse | ExtraFirst}) {
                             const uint32_t format = type | Channels(n) | Extra(e) | planar | flags |
                                                     ColorSpace(n == 4 ? PixelSpace::Cmyk : 0);
-                            SCOPED_TRACE(Describe(format) + (precision ? " float" : " 16-bit"));
+                            SCOPED_TRACE(DescribeFormatWord(format) + (precision ? " float" : " 16-bit"));
                             CheckFloatLayout(format, precision, random);
                             if (HasFatalFailure()) return;
                         }

@@ -3,6 +3,7 @@
 // within one 8-bit step where a grid or an 8-bit path is involved, within a
 // few 16-bit units where only tables are.
 #include "test_support.h"
+#include "transform/transform_support.h"
 #include "transform/optimize.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Format(uint32_t space, uint32_t channels, uint32_t bytes)
-{
-    return PixelFormat::ColorSpace(space) | PixelFormat::Channels(channels) |
-           PixelFormat::Bytes(bytes);
-}
-constexpr uint32_t Rgb8 = Format(PixelSpace::Rgb, 3, 1);
-constexpr uint32_t Rgb16 = Format(PixelSpace::Rgb, 3, 2);
-constexpr uint32_t Gray8 = Format(PixelSpace::Gray, 1, 1);
-constexpr uint32_t Gray16 = Format(PixelSpace::Gray, 1, 2);
-constexpr uint32_t Cmyk8 = Format(PixelSpace::Cmyk, 4, 1);
-constexpr uint32_t Cmyk16 = Format(PixelSpace::Cmyk, 4, 2);
 
 constexpr uint32_t OneByteStep = 257;
 

@@ -2,6 +2,7 @@
 // tried, what each stock routine installs or declines, white correction and
 // grid patching, and the optimised data records themselves.
 #include "test_support.h"
+#include "transform/transform_support.h"
 #include "transform/optimize.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Format(uint32_t space, uint32_t channels, uint32_t bytes)
-{
-    return PixelFormat::ColorSpace(space) | PixelFormat::Channels(channels) |
-           PixelFormat::Bytes(bytes);
-}
-constexpr uint32_t Rgb8 = Format(PixelSpace::Rgb, 3, 1);
-constexpr uint32_t Rgb16 = Format(PixelSpace::Rgb, 3, 2);
-constexpr uint32_t Gray16 = Format(PixelSpace::Gray, 1, 2);
-constexpr uint32_t Lab16 = Format(PixelSpace::Lab, 3, 2);
-constexpr uint32_t RgbFloat = Format(PixelSpace::Rgb, 3, 4) | PixelFormat::Float;
 
 // A pipeline holding the stages in order (it owns them from then on).
 PipelinePtr Chain(EngineContext* context, std::vector<PipelineStage*> stages)

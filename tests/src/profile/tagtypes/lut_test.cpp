@@ -51,7 +51,7 @@ std::vector<std::vector<float>> SampleInputs(uint32_t inputs)
 
 // Both pipelines map every sample alike: 16-bit results within `tolerance16`
 // and float results within `toleranceFloat`.
-void ExpectSameEvaluation(const ColorPipeline* a, const ColorPipeline* b, int tolerance16 = 0,
+void ExpectSameLutEvaluation(const ColorPipeline* a, const ColorPipeline* b, int tolerance16 = 0,
                           float toleranceFloat = 0.0f)
 {
     ASSERT_NE(a, nullptr);
@@ -362,7 +362,7 @@ TEST(LutWrite, OneCurveSetBecomesTheInputTablesOfAnMft2)
     PipelinePtr back(ReadTag(context, tag));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(StageTypes(back.get()), (std::vector<std::string>{"cvst", "cvst"}));
-    ExpectSameEvaluation(lut.get(), back.get());
+    ExpectSameLutEvaluation(lut.get(), back.get());
 }
 
 TEST(LutWrite, RoundTripsKeepTheEvaluation)
@@ -409,7 +409,7 @@ TEST(LutWrite, RoundTripsKeepTheEvaluation)
         // Float results may differ where the original had no 16-bit table,
         // and 8-bit tables of 256 entries interpolate a step differently.
         SCOPED_TRACE(k.what);
-        ExpectSameEvaluation(lut.get(), back.get(), k.type == Mft1 ? 1 : 0, 1.0f / 65535.0f);
+        ExpectSameLutEvaluation(lut.get(), back.get(), k.type == Mft1 ? 1 : 0, 1.0f / 65535.0f);
         // What was read writes the same bytes again.
         EXPECT_EQ(WriteTag(context, k.type, back.get()), tag) << k.what;
     }
@@ -514,7 +514,7 @@ TEST(LutWrite, MixedEntryCountsAreResampledToOneCount)
     }
     // The curves agree within a step; the steep grid magnifies that a
     // little, and the float path of the original formula is not tabulated.
-    ExpectSameEvaluation(lut.get(), back.get(), 6, 2e-4f);
+    ExpectSameLutEvaluation(lut.get(), back.get(), 6, 2e-4f);
 }
 
 // ---------------------------------------------------------------------------
@@ -543,7 +543,7 @@ TEST(LutAtoB, OneCurveSetIsWrittenAsTheBCurvesOnly)
     PipelinePtr back(ReadTag(context, tag));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(StageTypes(back.get()), (std::vector<std::string>{"cvst"}));
-    ExpectSameEvaluation(lut.get(), back.get());
+    ExpectSameLutEvaluation(lut.get(), back.get());
 }
 
 TEST(LutAtoB, AllFivePartsAreWrittenAGridMMatrixB)
@@ -579,7 +579,7 @@ TEST(LutAtoB, AllFivePartsAreWrittenAGridMMatrixB)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(StageTypes(back.get()),
               (std::vector<std::string>{"cvst", "clut", "cvst", "matf", "cvst"}));
-    ExpectSameEvaluation(lut.get(), back.get());
+    ExpectSameLutEvaluation(lut.get(), back.get());
     EXPECT_EQ(WriteTag(context, MAB, back.get()), tag);
 
     // The A-to-B order is not a B-to-A shape.
@@ -667,7 +667,7 @@ TEST(LutBtoA, ShapesAreWrittenBMatrixMGridA)
         PipelinePtr back(ReadTag(context, tag));
         ASSERT_NE(back, nullptr) << k.what;
         EXPECT_EQ(StageTypes(back.get()), StageTypes(lut.get())) << k.what;
-        ExpectSameEvaluation(lut.get(), back.get());
+        ExpectSameLutEvaluation(lut.get(), back.get());
         EXPECT_EQ(WriteTag(context, MBA, back.get()), tag) << k.what;
     }
 }
@@ -927,7 +927,7 @@ TEST(LutProfile, StoredPipelinesAreSavedWithTheTypeOfTheVersion)
         const auto* back = static_cast<const ColorPipeline*>(LoadTag(q.get(), k.tag));
         ASSERT_NE(back, nullptr) << Text(k.type);
         EXPECT_EQ(StoredTagType(q.get(), k.tag), k.type);
-        ExpectSameEvaluation(lut.get(), back);
+        ExpectSameLutEvaluation(lut.get(), back);
     }
 }
 
@@ -1000,7 +1000,7 @@ TEST(LutCorpus, EveryLutTagLoadsSavesAndReloadsToTheSameEvaluation)
             const auto* after = static_cast<const ColorPipeline*>(LoadTag(q.get(), tag));
             ASSERT_NE(after, nullptr);
             EXPECT_EQ(StageTypes(after), StageTypes(before));
-            ExpectSameEvaluation(before, after);
+            ExpectSameLutEvaluation(before, after);
             ++checked;
         }
     }
@@ -1029,7 +1029,7 @@ TEST(LutCorpus, HostileProfilesFailOrLoadCleanly)
             if (again.empty()) continue;
             PipelinePtr back(ReadTag(nullptr, again));
             ASSERT_NE(back, nullptr) << file;
-            ExpectSameEvaluation(lut.get(), back.get());
+            ExpectSameLutEvaluation(lut.get(), back.get());
         }
     }
 }

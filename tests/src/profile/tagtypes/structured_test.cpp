@@ -30,7 +30,7 @@ TextPtr MakeText(EngineContext* context, const char* text)
     return list;
 }
 
-std::string AsciiOf(const MultiLocalizedUnicode* list)
+std::string EnglishAsciiOf(const MultiLocalizedUnicode* list)
 {
     char buffer[512] = {};
     if (GetLocalizedAscii(list, NoCode, NoCode, buffer, sizeof buffer) == 0) return "<none>";
@@ -162,8 +162,8 @@ TEST(StructuredTagTypes, SequenceDescriptionsEmbedDescTextsInVersion2AndMlucInVe
             EXPECT_EQ(have.DeviceModel, want.DeviceModel);
             EXPECT_EQ(have.Attributes, want.Attributes);
             EXPECT_EQ(have.Technology, want.Technology);
-            EXPECT_EQ(AsciiOf(have.Manufacturer), AsciiOf(want.Manufacturer));
-            EXPECT_EQ(AsciiOf(have.Model), AsciiOf(want.Model));
+            EXPECT_EQ(EnglishAsciiOf(have.Manufacturer), EnglishAsciiOf(want.Manufacturer));
+            EXPECT_EQ(EnglishAsciiOf(have.Model), EnglishAsciiOf(want.Model));
             EXPECT_EQ(have.Description, nullptr);  // 'pseq' carries no descriptions
         }
     }
@@ -195,8 +195,8 @@ TEST(StructuredTagTypes, SequenceIdsLocateEachElementThroughThePositionTable)
         for (uint32_t i = 0; i < 2; ++i) {
             EXPECT_EQ(std::memcmp(got->Entries[i].ProfileId, sequence->Entries[i].ProfileId, 16),
                       0);
-            EXPECT_EQ(AsciiOf(got->Entries[i].Description),
-                      AsciiOf(sequence->Entries[i].Description));
+            EXPECT_EQ(EnglishAsciiOf(got->Entries[i].Description),
+                      EnglishAsciiOf(sequence->Entries[i].Description));
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(StructuredTagTypes, SequenceTextsMayNotRunPastTheTagEnd)
             static_cast<const ProfileSequenceDescription*>(LoadTag(profile.get(), Pseq));
         EXPECT_EQ(got != nullptr, cut == 0);
         if (got) {
-            EXPECT_EQ(AsciiOf(got->Entries[1].Manufacturer), std::string(40, 'm'));
+            EXPECT_EQ(EnglishAsciiOf(got->Entries[1].Manufacturer), std::string(40, 'm'));
         }
     }
 }
@@ -269,9 +269,9 @@ void ExpectEntries(const Dictionary* dictionary, const std::vector<EntrySpec>& e
         } else {
             EXPECT_EQ(e->Value, nullptr);
         }
-        EXPECT_EQ(e->DisplayName ? AsciiOf(e->DisplayName) : "<null>",
+        EXPECT_EQ(e->DisplayName ? EnglishAsciiOf(e->DisplayName) : "<null>",
                   want.DisplayName ? want.DisplayName : "<null>");
-        EXPECT_EQ(e->DisplayValue ? AsciiOf(e->DisplayValue) : "<null>",
+        EXPECT_EQ(e->DisplayValue ? EnglishAsciiOf(e->DisplayValue) : "<null>",
                   want.DisplayValue ? want.DisplayValue : "<null>");
         e = NextDictionaryEntry(e);
     }
@@ -740,7 +740,7 @@ TEST(StructuredTagTypes, UcrBgRoundTripsBothTablesAndTheDescription)
         ASSERT_EQ(GetCurveTableSize(got->Bg), 2u);
         EXPECT_EQ(std::memcmp(GetCurveTable(got->Ucr), ucr, sizeof ucr), 0);
         EXPECT_EQ(std::memcmp(GetCurveTable(got->Bg), bg, sizeof bg), 0);
-        EXPECT_EQ(AsciiOf(got->Description), "Heavy GCR");
+        EXPECT_EQ(EnglishAsciiOf(got->Description), "Heavy GCR");
     }
     DestroyToneCurve(record.Ucr);
     DestroyToneCurve(record.Bg);
@@ -800,7 +800,7 @@ TEST(StructuredTagTypes, TagsAfterSeekingWritersSurviveTheSave)
         const auto* ids =
             static_cast<const ProfileSequenceDescription*>(LoadTag(reopened.get(), Psid));
         ASSERT_NE(ids, nullptr);
-        EXPECT_EQ(AsciiOf(ids->Entries[1].Description), "Second");
+        EXPECT_EQ(EnglishAsciiOf(ids->Entries[1].Description), "Second");
         ExpectEntries(static_cast<const Dictionary*>(LoadTag(reopened.get(), Meta)),
                       {{u"k", u"v", "Key", nullptr}, {u"n", nullptr, nullptr, "V"}});
         const auto* display = static_cast<const Mhc2Record*>(LoadTag(reopened.get(), Mhc2));

@@ -16,7 +16,7 @@ namespace {
 
 using namespace test;
 
-constexpr uint32_t Text = FourCC("text");
+constexpr uint32_t TextType = FourCC("text");
 constexpr uint32_t Crdi = FourCC("crdi");
 constexpr uint32_t DescTag = FourCC("desc");
 constexpr char None[3] = "";
@@ -71,14 +71,14 @@ TEST(TextTagTypes, TextRoundTripsWithItsTerminatorInEitherVersion)
 {
     ListPtr list = NewList();
     ASSERT_TRUE(SetLocalizedAscii(list.get(), "en", "US", "Copyright (c) 2024 Example"));
-    SingleTypeTagContext context(Text);
+    SingleTypeTagContext context(TextType);
     for (double version : {2.1, 4.4}) {
         SCOPED_TRACE(version);
         RoundTrip trip = RoundTripTag(context, version, TestTag, list.get());
         ASSERT_NE(trip.Object, nullptr);
         // Written from the fallback entry, read back without language.
         EXPECT_EQ(trip.Tag, std::vector<uint8_t>(
-                                BodyBuilder(Text).Chars("Copyright (c) 2024 Example").U8(0)));
+                                BodyBuilder(TextType).Chars("Copyright (c) 2024 Example").U8(0)));
         const MultiLocalizedUnicode* loaded = AsList(trip.Object);
         EXPECT_EQ(loaded->Count, 1u);
         EXPECT_EQ(loaded->Entries[0].Language, 0);
@@ -87,9 +87,9 @@ TEST(TextTagTypes, TextRoundTripsWithItsTerminatorInEitherVersion)
     }
     // 'targ' is always 'text'; 'cprt' is 'text' before version 4.
     RoundTrip targ = RoundTripTag(nullptr, 4.4, FourCC("targ"), list.get());
-    EXPECT_EQ(targ.WrittenType(), Text);
+    EXPECT_EQ(targ.WrittenType(), TextType);
     RoundTrip cprt = RoundTripTag(nullptr, 2.1, TagSig::Copyright, list.get());
-    EXPECT_EQ(cprt.WrittenType(), Text);
+    EXPECT_EQ(cprt.WrittenType(), TextType);
 }
 
 TEST(TextTagTypes, TextBodiesEndAtTheirFirstZeroOrAtTheTagEnd)
@@ -98,10 +98,10 @@ TEST(TextTagTypes, TextBodiesEndAtTheirFirstZeroOrAtTheTagEnd)
         std::vector<uint8_t> body;
         std::string text;
     } cases[] = {
-        {BodyBuilder(Text).Chars("no terminator"), "no terminator"},
-        {BodyBuilder(Text).Chars("cut").U8(0).Chars("hidden").U8(0), "cut"},
-        {BodyBuilder(Text), ""},
-        {BodyBuilder(Text).Chars("caf\xE9"), "caf\xE9"},
+        {BodyBuilder(TextType).Chars("no terminator"), "no terminator"},
+        {BodyBuilder(TextType).Chars("cut").U8(0).Chars("hidden").U8(0), "cut"},
+        {BodyBuilder(TextType), ""},
+        {BodyBuilder(TextType).Chars("caf\xE9"), "caf\xE9"},
     };
     for (const auto& c : cases) {
         ProfilePtr holder;
@@ -414,7 +414,7 @@ TEST(TextTagTypes, NothingLeaksWhenMemoryRunsOut)
     ASSERT_TRUE(SetLocalizedAscii(list.get(), "en", "US", "Hello"));
     ASSERT_TRUE(SetLocalizedWide(list.get(), "PS", "#1", u"W\u00F6rld"));
     ASSERT_TRUE(SetLocalizedWide(list.get(), V2UnicodeCode, V2UnicodeCode, u"\u2603"));
-    for (uint32_t type : {Text, Desc, Mluc, Crdi}) {
+    for (uint32_t type : {TextType, Desc, Mluc, Crdi}) {
         SCOPED_TRACE(SignatureText(type).Text);
         LimitedMemory memory;
         SingleTypeTagContext context(type, 1, &memory.plugin.Base);
@@ -499,7 +499,7 @@ TEST(EmbeddedText, ReadingReplacesTheTextOnlyOnSuccess)
     ASSERT_TRUE(SetLocalizedAscii(text, None, None, "old"));
 
     // A 'text' body takes everything up to the limit.
-    const std::vector<uint8_t> plain = BodyBuilder(Text).Chars("new text");
+    const std::vector<uint8_t> plain = BodyBuilder(TextType).Chars("new text");
     EXPECT_TRUE(read(plain, &text, uint32_t(plain.size())));
     EXPECT_EQ(Ascii(text, None, None), "new text");
     EXPECT_TRUE(read(plain, &text, 11));
@@ -508,7 +508,7 @@ TEST(EmbeddedText, ReadingReplacesTheTextOnlyOnSuccess)
     const std::vector<uint8_t> failing[] = {
         BodyBuilder(FourCC("XYZ ")).Zeros(12),  // another type
         BodyBuilder(Desc).U32(40).Chars("short"),
-        BodyBuilder(Text).Chars("x"),  // limited below its type base below
+        BodyBuilder(TextType).Chars("x"),  // limited below its type base below
     };
     ReportCollector reports(nullptr);
     EXPECT_FALSE(read(failing[0], &text, 20));
@@ -535,7 +535,7 @@ TEST(TextTagTypes, TextTagsOfRealProfilesRead)
             const void* object = LoadTag(p.get(), tag);
             ASSERT_NE(object, nullptr);
             const uint32_t type = StoredTagType(p.get(), tag);
-            EXPECT_TRUE(type == Desc || type == Mluc || type == Text);
+            EXPECT_TRUE(type == Desc || type == Mluc || type == TextType);
             // What a program would show: the English text, or the fallback.
             const std::string shown = Ascii(AsList(object), "en", "US");
             EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char c) {
