@@ -5,6 +5,7 @@
 // into a check that nothing left asks for an impossible reservation.
 
 #include "settings/screen.h"
+#include "support.h"
 
 #include <QFile>
 #include <QSettings>
@@ -15,17 +16,8 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
+using apptest::readFile;
+using apptest::writeFile;
 
 // Every key Qt finds in the file, read back: parses every section.
 QVariantMap readAll(const QString& path)
@@ -60,7 +52,7 @@ TEST(SettingsScreen, WhatQtWritesPassesUntouched)
         settings.endGroup();
         settings.setValue(QStringLiteral("language"), 6);
     }
-    const QByteArray written = fileBytes(path);
+    const QByteArray written = readFile(path);
     ASSERT_FALSE(written.isEmpty());
     ASSERT_TRUE(written.contains("@Variant(")) << written.constData();
 
@@ -113,7 +105,7 @@ TEST(SettingsScreen, RemovesEveryHostileBinaryValueAndNothingElse)
         EXPECT_EQ(kept, "[3]\nbefore=1\n\nafter=2\n[4]\nk=3\n");
 
         const QString path = dir.filePath(QStringLiteral("hostile.conf"));
-        ASSERT_TRUE(writeBytes(path, kept));
+        writeFile(path, kept);
         const QVariantMap values = readAll(path);
         EXPECT_EQ(values.value(QStringLiteral("3/after")).toString(), QStringLiteral("2"));
         EXPECT_EQ(values.value(QStringLiteral("4/k")).toString(), QStringLiteral("3"));
@@ -138,7 +130,7 @@ TEST(SettingsScreen, LeavesCommentsHeadersAndPlainTexts)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.conf"));
-    ASSERT_TRUE(writeBytes(path, text));
+    writeFile(path, text);
     const QVariantMap values = readAll(path);
     EXPECT_EQ(values.value(QStringLiteral("3/a")).toString(), QStringLiteral("x"));
     EXPECT_EQ(values.value(QStringLiteral("3/d")).toInt(), 5);
@@ -154,10 +146,10 @@ TEST(SettingsScreen, RewritesTheFileOnlyWhenAnEntryGoes)
     EXPECT_FALSE(QFile::exists(path));
 
     const QByteArray hostile = "\xef\xbb\xbf[3]\r\nintent=2\r\nk=@Variant(" + kHugeList + ")\r\n";
-    ASSERT_TRUE(writeBytes(path, hostile));
+    writeFile(path, hostile);
     EXPECT_TRUE(screenSettingsFile(path, &removed));
     EXPECT_EQ(removed, QStringList{QStringLiteral("3/k")});
-    EXPECT_EQ(fileBytes(path), "\xef\xbb\xbf[3]\r\nintent=2\r\n\r\n");
+    EXPECT_EQ(readFile(path), "\xef\xbb\xbf[3]\r\nintent=2\r\n\r\n");
 
     removed.clear();
     EXPECT_TRUE(screenSettingsFile(path, &removed));
