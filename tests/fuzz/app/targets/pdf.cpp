@@ -46,8 +46,12 @@ struct Choice {
 
 Choice choose(uint64_t hash)
 {
-    const Output& output = Outputs[hash % 3];
-    hash /= 3;
+    // The press output costs several times the others (a profile of 860 KB
+    // opened, linked and embedded for every document): one input in eight
+    // takes it, so that a minute tries enough inputs.
+    const uint64_t pick = hash % 8;
+    hash /= 8;
+    const Output& output = Outputs[pick == 0 ? 0 : 1 + pick % 2];
     return {&output,
             {
                 {"icc/output_prf", QString::fromLatin1(output.profile)},
